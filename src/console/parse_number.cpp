@@ -1,0 +1,202 @@
+#include <algorithm>
+#include <cstdint>
+
+#include "console/floating_point.hpp"
+#include "console/number_text.hpp"
+#include "console/powers_of_ten.hpp"
+
+namespace talmeron {
+
+namespace {
+
+constexpr int significant_digits_kept = 18;
+constexpr int exponent_ceiling = 32767;
+// Beyond these every value overflows or becomes zero; they also keep the counters of a text of
+// any length far from their limits.
+constexpr std::int64_t lowest_scale = -powers_of_ten::max_magnitude;
+constexpr std::int64_t highest_scale = 314;
+constexpr std::int64_t position_limit = std::int64_t{1} << 40;
+
+bool passed_over(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+char upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+class Cursor {
+public:
+    explicit Cursor(std::string_view text, std::size_t at = 0) : text_(text), at_(at) {}
+
+    // The next character of the decimal form, blanks and line ends passed over; 0 at the end.
+    char peek() {
+        while (at_ < text_.size() && passed_over(text_[at_])) {
+            ++at_;
+        }
+        return at_ < text_.size() ? upper(text_[at_]) : '\0';
+    }
+    // The next character as it stands, for the radix form, which passes nothing over.
+    char peek_raw() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+    void advance() { ++at_; }
+    std::size_t position() const { return at_; }
+
+private:
+    std::string_view text_;
+    std::size_t at_;
+};
+
+void check_suffix_range(char suffix, double value) {
+    if (suffix == '%' && (value < -32768.0 || value > 32767.0)) {
+        raise_failure(error_type_mismatch);
+    }
+    if (suffix == '&' && (value < -2147483648.0 || value > 2147483647.0)) {
+        raise_failure(error_type_mismatch);
+    }
+}
+
+double parse_radix(std::string_view text, std::size_t at) {
+    Cursor cursor(text, at);
+    unsigned base = 8;
+    if (const char c = upper(cursor.peek_raw()); c == 'H' || c == 'O') {
+        base = c == 'H' ? 16 : 8;
+        cursor.advance();
+    }
+    bool negative = false;
+    if (const char c = cursor.peek_raw(); c == '+' || c == '-') {
+        negative = c == '-';
+        cursor.advance();
+    }
+    std::uint64_t digits_value = 0;
+    for (;;) {
+        const char c = upper(cursor.peek_raw());
+        unsigned digit = 0;
+        if (is_digit(c)) {
+            digit = static_cast<unsigned>(c - '0');
+        } else if (c >= 'A' && c <= 'F') {
+            digit = static_cast<unsigned>(c - 'A' + 10);
+        } else {
+            break;
+        }
+        if (digit >= base) {
+            break;
+        }
+        digits_value = digits_value * base + digit;
+        // Digits beyond the widest 32-bit pattern do not make a number of this form.
+        if (digits_value > 0xFFFFFFFFu) {
+            raise_failure(error_overflow);
+        }
+        cursor.advance();
+    }
+    const char suffix = cursor.peek_raw();
+    const std::int64_t signed_value = negative ? -static_cast<std::int64_t>(digits_value)
+                                               : static_cast<std::int64_t>(digits_value);
+    const auto pattern = static_cast<std::uint32_t>(signed_value);
+    if (suffix == '&') {
+        check_suffix_range(suffix, static_cast<double>(signed_value));
+        return static_cast<std::int32_t>(pattern);
+    }
+    const double result = (pattern >> 16) == 0
+                              ? static_cast<double>(static_cast<std::int16_t>(pattern))
+                              : static_cast<double>(static_cast<std::int32_t>(pattern));
+    check_suffix_range(suffix, result);
+    return result;
+}
+
+} // namespace
+
+double parse_number(std::string_view text) {
+    std::size_t start = 0;
+    while (start < text.size() &&
+           (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
+        ++start;
+    }
+    if (start < text.size() && text[start] == '&') {
+        return parse_radix(text, start + 1);
+    }
+
+    Cursor cursor(text, start);
+    bool negative = false;
+    if (const char c = cursor.peek(); c == '+' || c == '-') {
+        negative = c == '-';
+        cursor.advance();
+    }
+
+    std::uint64_t whole = 0; // the first 18 significant digits
+    int kept = 0;
+    bool any_digit = false;
+    bool significant = false;
+    bool point = false;
+    std::int64_t before_point = 0;      // significant digits before the point
+    std::int64_t zeros_after_point = 0; // zeros between the point and the first significant digit
+    for (char c = cursor.peek();; c = cursor.peek()) {
+        if (is_digit(c)) {
+            any_digit = true;
+            if (c != '0' || significant) {
+                significant = true;
+                if (kept < significant_digits_kept) {
+                    whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+                    ++kept;
+                }
+                if (!point) {
+                    before_point = std::min(before_point + 1, position_limit);
+                }
+            } else if (point) {
+                zeros_after_point = std::min(zeros_after_point + 1, position_limit);
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        cursor.advance();
+    }
+
+    bool exponent_letter = false;
+    std::int64_t exponent = 0;
+    if (const char c = cursor.peek(); c == 'E' || c == 'D') {
+        exponent_letter = true;
+        cursor.advance();
+        bool exponent_negative = false;
+        if (const char sign = cursor.peek(); sign == '+' || sign == '-') {
+            exponent_negative = sign == '-';
+            cursor.advance();
+        }
+        for (char d = cursor.peek(); is_digit(d); d = cursor.peek()) {
+            exponent = std::min<std::int64_t>(exponent * 10 + (d - '0'), exponent_ceiling);
+            cursor.advance();
+        }
+        if (exponent_negative) {
+            exponent = -exponent;
+        }
+    }
+
+    double value = 0;
+    if (significant) {
+        for (int i = kept; i < significant_digits_kept; ++i) {
+            whole *= 10;
+        }
+        const std::int64_t point_position = before_point > 0 ? before_point : -zeros_after_point;
+        const std::int64_t scale = std::clamp(exponent + point_position - significant_digits_kept,
+                                              lowest_scale, highest_scale);
+        const ext magnitude =
+            powers_of_ten::scale(static_cast<ext>(whole), static_cast<int>(scale));
+        value = store_double(magnitude);
+        if (negative) {
+            value = -value;
+        }
+    }
+
+    const char suffix = cursor.peek();
+    if ((suffix == '%' || suffix == '&') && (point || exponent_letter || !any_digit)) {
+        raise_failure(error_type_mismatch);
+    }
+    check_suffix_range(suffix, value);
+    return value;
+}
+
+} // namespace talmeron

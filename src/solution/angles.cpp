@@ -1,0 +1,95 @@
+#include "solution/angles.hpp"
+
+#include <cmath>
+
+namespace talmeron {
+
+namespace {
+
+void check_trigonometric_argument(ext radians) {
+    if (std::fabs(radians) > trigonometric_limit) {
+        raise_failure(error_illegal_function_call);
+    }
+}
+
+// s = 1 - x^2, formed as -(x * x) + 1; for |x| < 1 a double keeps it at least 2^-52.
+ext one_minus_square(ext x) {
+    return -(x * x) + 1;
+}
+
+} // namespace
+
+ext sine(ext radians) {
+    check_trigonometric_argument(radians);
+    return std::sin(radians);
+}
+
+ext cosine(ext radians) {
+    check_trigonometric_argument(radians);
+    return std::cos(radians);
+}
+
+ext tangent(ext radians) {
+    check_trigonometric_argument(radians);
+    return std::tan(radians);
+}
+
+ext arctangent(ext value) {
+    return std::atan(value);
+}
+
+ext square_root(ext value) {
+    if (value < 0) {
+        raise_failure(error_illegal_function_call);
+    }
+    return std::sqrt(value);
+}
+
+ext absolute_value(ext value) {
+    return std::fabs(value);
+}
+
+ext sign(ext value) {
+    if (value < 0) {
+        return -1;
+    }
+    if (value > 0) {
+        return 1;
+    }
+    return value;
+}
+
+ext truncation(ext value) {
+    return std::trunc(value);
+}
+
+ext floor_value(ext value) {
+    return std::floor(value);
+}
+
+ext arc_sine(double x) {
+    const ext r = divide(x, square_root(one_minus_square(x)));
+    return arctangent(r);
+}
+
+ext arc_cosine(double x) {
+    const ext r = divide(x, square_root(one_minus_square(x)));
+    return -arctangent(r) + ext{pi_value} / 2;
+}
+
+double clamp_unit(double x) {
+    if (x >= 1) {
+        return clamp_bound;
+    }
+    if (x <= -1) {
+        return -clamp_bound;
+    }
+    return x;
+}
+
+double degrees_from_radians(ext radian_result) {
+    const double stored_radians = store_double(radian_result);
+    return store_double(stored_radians * ext{degrees_per_radian});
+}
+
+} // namespace talmeron
