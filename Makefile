@@ -1,0 +1,73 @@
+# Set-up and checks in one place. `make test` is what CI runs.
+
+# Debian packages that building and testing need.
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+
+FUZZ_TARGETS := parse_number number_format
+FUZZ_SECONDS ?= 600
+FUZZ_SHORT_SECONDS ?= 5
+
+.PHONY: test deps build asan fuzz fuzz-run bench format clean
+
+test: deps
+	cmake --preset default
+	cmake --build --preset default
+	ctest --preset default
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+	$(MAKE) --no-print-directory fuzz-run SECONDS=$(FUZZ_SHORT_SECONDS)
+
+# Installs what is missing when run as root; otherwise names the command and stops.
+deps:
+	@missing=""; \
+	for p in $(PACKAGES); do \
+	  dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q '^install ok installed$$' \
+	    || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	  else \
+	    echo "Missing Debian packages. Run:"; \
+	    echo "  sudo apt-get install -y$$missing"; \
+	    exit 1; \
+	  fi; \
+	fi
+
+build: deps
+	cmake --preset default
+	cmake --build --preset default
+
+asan: deps
+	cmake --preset asan
+	cmake --build --preset asan
+	ctest --preset asan
+
+bench: deps
+	cmake --preset bench
+	cmake --build --preset bench
+	./build/bench/bench/number_text_bench
+
+fuzz: deps
+	$(MAKE) --no-print-directory fuzz-run SECONDS=$(FUZZ_SECONDS)
+
+# Each target starts from a scratch copy of its seed corpus, so runs never change the repo.
+fuzz-run:
+	cmake --preset fuzz
+	cmake --build --preset fuzz
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  work=$$(mktemp -d); \
+	  cp fuzz/corpus/$$t/* "$$work"/; \
+	  echo "fuzzing $$t for $(SECONDS) s"; \
+	  ./build/fuzz/fuzz/$${t}_fuzzer -max_total_time=$(SECONDS) -print_final_stats=1 "$$work" \
+	    2> "$$work.log" || { tail -n 60 "$$work.log"; rm -rf "$$work"; exit 1; }; \
+	  grep -E '^(stat::number_of_executed_units|Done)' "$$work.log" || true; \
+	  rm -rf "$$work" "$$work.log"; \
+	done
+
+format:
+	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
+
+clean:
+	rm -rf build
