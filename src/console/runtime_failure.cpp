@@ -2,8 +2,10 @@
 
 namespace talmeron {
 
+thread_local int LineLabel::current_ = no_line_label;
+
 void raise_failure(std::uint16_t error_number, std::source_location site) {
-    throw RuntimeFailure{error_number, site};
+    throw RuntimeFailure{error_number, LineLabel::current(), site};
 }
 
 } // namespace talmeron

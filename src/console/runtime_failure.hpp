@@ -13,12 +13,36 @@ enum ErrorNumber : std::uint16_t {
     error_overflow = 6,
     error_division_by_zero = 11,
     error_type_mismatch = 13,
+    error_device_timeout = 24,
+    error_device_fault = 25,
+    error_out_of_paper = 27,
+    error_device_io = 57,
+    error_device_unavailable = 68,
 };
+
+inline constexpr int no_line_label = 0;
 
 struct RuntimeFailure {
     std::uint16_t error_number;
+    int label; // of the nearest labelled place at or before the failing step; 0 for none
     // The failing step, from which the report derives a code address that is stable run to run.
     std::source_location site;
+};
+
+// Each labelled routine declares its line label for the steps it runs; a failure is reported with
+// the innermost one.
+class LineLabel {
+public:
+    explicit LineLabel(int label) : outer_(current_) { current_ = label; }
+    ~LineLabel() { current_ = outer_; }
+    LineLabel(const LineLabel&) = delete;
+    LineLabel& operator=(const LineLabel&) = delete;
+
+    static int current() { return current_; }
+
+private:
+    int outer_;
+    static thread_local int current_;
 };
 
 [[noreturn]] void raise_failure(std::uint16_t error_number,

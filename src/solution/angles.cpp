@@ -68,11 +68,14 @@ ext floor_value(ext value) {
 }
 
 ext arc_sine(double x) {
+    // The angle helpers stand before every labelled line of the program.
+    const LineLabel label(no_line_label);
     const ext r = divide(x, square_root(one_minus_square(x)));
     return arctangent(r);
 }
 
 ext arc_cosine(double x) {
+    const LineLabel label(no_line_label);
     const ext r = divide(x, square_root(one_minus_square(x)));
     return -arctangent(r) + ext{pi_value} / 2;
 }

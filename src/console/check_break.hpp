@@ -1,0 +1,13 @@
+#pragma once
+
+#include "console/console_device.hpp"
+#include "console/run_state.hpp"
+
+namespace talmeron {
+
+// Takes the pending keyboard requests, echo before pause before break; stands still while paused;
+// a break request ends the program by interrupt_program. With nothing pending it only loads the
+// flags.
+void check_break(RunState& state, ConsoleDevice& device);
+
+} // namespace talmeron

@@ -1,0 +1,74 @@
+// Terminal input bytes to PC keys. Pure: bytes in, key events out; the caller supplies the
+// time-out that tells a lone Esc from the start of a sequence.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/key.hpp"
+
+namespace talmeron {
+
+enum class KeyAction : std::uint8_t { press, repeat, release };
+
+// Keys the keyboard watcher knows beyond their place in the buffer.
+enum class SpecialKey : std::uint8_t {
+    none,
+    pause,
+    scroll_lock,
+    num_lock,
+    caps_lock,
+    print_screen,
+    shift,
+    ctrl,
+    alt,
+};
+
+namespace modifier {
+inline constexpr std::uint8_t shift = 1, alt = 2, ctrl = 4;
+}
+
+struct KeyEvent {
+    Key key;
+    KeyAction action = KeyAction::press;
+    std::uint8_t modifiers = 0;
+    SpecialKey special = SpecialKey::none;
+    bool has_key = true;  // false for a press that puts nothing into the buffer (a lone Shift)
+    bool refused = false; // a typed character that code page 437 lacks: a beep and nothing else
+    friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
+};
+
+class KeyDecoder {
+public:
+    // Decodes what it can; an unfinished sequence waits for more bytes or for the time-out.
+    void feed(std::string_view bytes, std::vector<KeyEvent>& out);
+    // No byte came within the time-out: a lone Esc is the Esc key; an unfinished sequence goes.
+    void time_out(std::vector<KeyEvent>& out);
+    bool waiting() const { return state_ != State::ground; }
+
+    // Longest escape sequence kept; a longer one is dropped whole.
+    static constexpr std::size_t sequence_limit = 64;
+
+private:
+    enum class State : std::uint8_t { ground, escape, csi, ss3, utf8 };
+
+    void ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out, bool alt);
+    void finish_csi(std::vector<KeyEvent>& out);
+    void finish_ss3(std::uint8_t final_byte, std::vector<KeyEvent>& out);
+    void finish_utf8(std::vector<KeyEvent>& out);
+    void paste_byte(std::uint8_t byte, std::vector<KeyEvent>& out);
+
+    State state_ = State::ground;
+    std::string sequence_;
+    bool overlong_ = false;
+    bool alt_prefix_ = false; // an Esc before a character: Alt with that character
+    char32_t code_point_ = 0;
+    int utf8_remaining_ = 0;
+    bool pasting_ = false; // inside a bracketed paste
+    bool paste_after_cr_ = false;
+    std::string paste_end_; // how much of the end of a bracketed paste has been seen
+};
+
+} // namespace talmeron

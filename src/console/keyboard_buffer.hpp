@@ -1,0 +1,43 @@
+// The keyboard buffer between the input thread, which fills it, and the program's thread, which
+// takes keys off it. Large enough for a paste of thousands of characters; when it is full the
+// input thread waits rather than lose a key.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "console/key.hpp"
+
+namespace talmeron {
+
+class KeyboardBuffer {
+public:
+    explicit KeyboardBuffer(std::size_t capacity = 1 << 16) : capacity_(capacity) {}
+
+    // Returns false once the buffer is closed.
+    bool push(Key key);
+    // A decoded run of keys at once, so that the program's thread sees a paste as typed ahead.
+    bool push_all(const std::vector<Key>& keys);
+    std::optional<Key> take();
+    // Until a key waits, notify() is called or the limit passes.
+    void wait(std::chrono::milliseconds limit);
+    // Wakes the program's thread for something other than a key: a request, a repaint.
+    void notify();
+    void close();
+
+private:
+    std::mutex mutex_;
+    std::condition_variable readable_;
+    std::condition_variable writable_;
+    std::deque<Key> keys_;
+    std::size_t capacity_;
+    bool notified_ = false;
+    bool closed_ = false;
+};
+
+} // namespace talmeron

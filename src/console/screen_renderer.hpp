@@ -1,0 +1,50 @@
+// Brings a terminal up to date with the screen model by writing only the difference from what it
+// showed before: cursor moves, changed runs of cells, a real scroll when the text area scrolled,
+// the cursor's shape and visibility.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "console/screen.hpp"
+
+namespace talmeron {
+
+struct RenderOptions {
+    bool utf8 = true;           // glyphs as UTF-8; otherwise the raw byte, controls as blanks
+    bool colour = true;         // light grey on black; otherwise the terminal's own colours
+    bool linux_console = false; // cursor sizes by the console's own sequence
+};
+
+class ScreenRenderer {
+public:
+    explicit ScreenRenderer(RenderOptions options) : options_(options) {}
+
+    // The bytes for one flush point. The terminal is `columns` x `rows`; cells outside it are
+    // not drawn.
+    std::string render(const ScreenModel& model, int columns, int rows);
+    // The terminal's content is unknown (resized, resumed): the next render redraws it all.
+    void invalidate() { drawn_ = false; }
+    // Attributes, cursor shape and visibility back to the terminal's own, and the cursor put
+    // below the text, after a last render.
+    std::string restore(const ScreenModel& model) const;
+
+private:
+    void move_to(std::string& out, int row, int column);
+    void put_glyph(std::string& out, std::uint8_t code) const;
+    void scroll(std::string& out, int count, const ScreenModel& model);
+
+    RenderOptions options_;
+    bool drawn_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint8_t> shown_;
+    int cursor_row_ = 0; // 0: unknown
+    int cursor_column_ = 0;
+    CursorShape shown_shape_ = CursorShape::hidden;
+    std::uint64_t scrolls_ = 0;
+    std::uint64_t clears_ = 0;
+};
+
+} // namespace talmeron

@@ -1,0 +1,111 @@
+#include "dialogue/dialogue.hpp"
+
+#include "console/program_end.hpp"
+#include "dialogue/entries.hpp"
+#include "report/deg_min.hpp"
+#include "report/report.hpp"
+#include "solution/angles.hpp"
+#include "solution/contrary_name.hpp"
+#include "solution/same_name.hpp"
+
+namespace talmeron {
+
+namespace {
+
+void write_banner(Console& console) {
+    console.write_line("");
+    console.write_line(" TALMERON v1.4");
+    console.write_line(" Released 14 March 1987");
+    console.write_line(" Free for every navigator; no warranty of any kind");
+    console.write_line("");
+    console.write_line(" Meridian Angle and Altitude of a Body on the Prime Vertical Circle");
+}
+
+// Degrees and minutes as one magnitude: the sum is stored, then made absolute.
+double magnitude_of(double degrees, double minutes) {
+    return std::abs(store_double(ext{minutes} / 60 + degrees));
+}
+
+void normalise_name(std::string& name) {
+    if (name == "n") {
+        name = "N";
+    } else if (name == "s") {
+        name = "S";
+    }
+}
+
+} // namespace
+
+void run_dialogue(Console& console) {
+    EntryValues values;
+    CrossingResult result;
+    console.clear_screen();
+    write_banner(console);
+
+    for (;;) {
+        const LineLabel label(200);
+        console.write_line("");
+        console.write_line("");
+        console.write_text("ENTER LATITUDE (DEG) ");
+        enter_number(console, values.lat_deg);
+        console.write_text("ENTER LATITUDE (MIN) ");
+        enter_number(console, values.lat_min);
+        console.write_text("ENTER LATITUDE SIGN (N/S) ");
+        enter_sign(console, values.lat_sign);
+        console.check_break();
+        double LAT = magnitude_of(values.lat_deg, values.lat_min);
+        if (LAT == 0) {
+            LAT = zero_latitude;
+        }
+        normalise_name(values.lat_sign);
+        console.write_line("");
+
+        console.write_text("ENTER DECLINATION (DEG) ");
+        enter_number(console, values.dec_deg);
+        console.write_text("ENTER DECLINATION (MIN) ");
+        enter_number(console, values.dec_min);
+        console.write_text("ENTER DECLINATION SIGN (N/S) ");
+        enter_sign(console, values.dec_sign);
+        console.check_break();
+        const double DEC = magnitude_of(values.dec_deg, values.dec_min);
+        normalise_name(values.dec_sign);
+
+        console.clear_screen();
+        console.write_text(" LAT =");
+        write_deg_min(console, LAT);
+        console.write_text(" ");
+        console.write_text(values.lat_sign);
+        console.write_text(",  DEC =");
+        write_deg_min(console, DEC);
+        console.write_text(" ");
+        console.write_text(values.dec_sign);
+        console.write_text(",  ");
+        const bool contrary = values.lat_sign != values.dec_sign;
+        if (contrary) {
+            console.write_line("CONTRARY NAME");
+            LAT = store_double(LAT * ext{-1});
+        } else {
+            console.write_line("SAME NAME");
+        }
+        console.write_line("");
+
+        console.check_break();
+        solve_same_name(LAT, DEC, values.lat_sign, contrary, result);
+        if (contrary) {
+            console.check_break();
+            solve_contrary_name(LAT, DEC, values.lat_sign, result);
+        }
+        write_report(console, result);
+        console.write_line("");
+
+        console.drain_keyboard();
+        const std::string answer = console.read_line("DO AGAIN (Y/n)");
+        console.check_break();
+        if (answer == "N" || answer == "n") {
+            end_program();
+        }
+        console.clear_screen();
+    }
+}
+
+} // namespace talmeron

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+#include "console/console.hpp"
+
+namespace talmeron {
+
+// The six entries of a pass, kept from pass to pass as the next pass's defaults.
+struct EntryValues {
+    double lat_deg = 30;
+    double lat_min = 0;
+    std::string lat_sign = "N";
+    double dec_deg = 23;
+    double dec_min = 0;
+    std::string dec_sign = "N";
+};
+
+// A latitude of exactly 0 becomes a hundredth of an arc-minute, held at single precision and
+// widened, so that no later division meets the sine or tangent of 0.
+inline constexpr double zero_latitude = 0.00016666666488163173;
+
+// The banner, then pass after pass until the answer "N" or "n"; returns only by ending the program.
+[[noreturn]] void run_dialogue(Console& console);
+
+} // namespace talmeron

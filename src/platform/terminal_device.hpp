@@ -1,0 +1,49 @@
+// The console's device on a real terminal: the input thread that decodes keys into the keyboard
+// buffer, the renderer at flush points, and the standard streams when redirected.
+#pragma once
+
+#include <atomic>
+#include <thread>
+
+#include "console/console_device.hpp"
+#include "console/key_decoder.hpp"
+#include "console/keyboard_buffer.hpp"
+#include "console/run_state.hpp"
+#include "console/screen_renderer.hpp"
+#include "platform/tty.hpp"
+
+namespace talmeron {
+
+class TerminalDevice final : public ConsoleDevice {
+public:
+    TerminalDevice(Tty& tty, RunState& run_state, RenderOptions render_options);
+    ~TerminalDevice() override;
+
+    // The terminal given back: input thread stopped, the last screen left in place with the
+    // cursor below it, modes restored.
+    void restore();
+
+    std::optional<Key> take_key() override;
+    void wait_for_key(std::chrono::milliseconds limit) override;
+    std::optional<std::uint8_t> read_input_byte() override;
+    void write_output(std::string_view bytes) override;
+    void beep() override;
+    void present(const ScreenModel& screen) override;
+
+private:
+    void read_keys();
+    void deliver(const std::vector<KeyEvent>& events);
+
+    Tty& tty_;
+    RunState& run_state_;
+    ScreenRenderer renderer_;
+    KeyboardBuffer keyboard_;
+    KeyDecoder decoder_;
+    int wake_pipe_[2] = {-1, -1};
+    std::atomic<bool> repaint_{false};
+    const ScreenModel* last_screen_ = nullptr;
+    std::thread input_thread_;
+    bool restored_ = false;
+};
+
+} // namespace talmeron
