@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <limits>
-#include <source_location>
 
 #include "console/runtime_failure.hpp"
 
@@ -17,7 +16,7 @@ static_assert(std::numeric_limits<double>::is_iec559);
 
 // Rounds an extended value to the double stored under a name. A value beyond the double range,
 // or one that is not a number at all, is an "Overflow".
-inline double store_double(ext value, std::source_location site = std::source_location::current()) {
+inline double store_double(ext value, FailureSite site = {}) {
     const double stored = static_cast<double>(value);
     if (!std::isfinite(stored)) {
         raise_failure(error_overflow, site);
@@ -27,8 +26,7 @@ inline double store_double(ext value, std::source_location site = std::source_lo
 
 // Division in the working precision: a nonzero number over zero is "Division by zero", and 0 / 0,
 // an invalid operation, is "Overflow".
-inline ext divide(ext numerator, ext denominator,
-                  std::source_location site = std::source_location::current()) {
+inline ext divide(ext numerator, ext denominator, FailureSite site = {}) {
     if (denominator == 0) {
         raise_failure(numerator == 0 ? error_overflow : error_division_by_zero, site);
     }

@@ -49,7 +49,7 @@ std::string_view base_name(std::string_view path) {
 
 } // namespace
 
-std::string code_address(const std::source_location& site) {
+std::string code_address(const FailureSite& site) {
     // FNV-1a over the file's name and the line: stable across builds and checkouts.
     std::uint32_t hash = 2166136261u;
     auto mix = [&hash](std::string_view bytes) {
@@ -57,8 +57,8 @@ std::string code_address(const std::source_location& site) {
             hash = (hash ^ static_cast<std::uint8_t>(c)) * 16777619u;
         }
     };
-    mix(base_name(site.file_name()));
-    mix(std::to_string(site.line()));
+    mix(base_name(site.file));
+    mix(std::to_string(site.line));
     char text[10];
     std::snprintf(text, sizeof text, "%04X:%04X", static_cast<unsigned>(hash >> 16),
                   static_cast<unsigned>(hash & 0xFFFF));

@@ -3,7 +3,6 @@
 
 #include <functional>
 #include <optional>
-#include <source_location>
 #include <string>
 #include <string_view>
 
@@ -18,7 +17,7 @@ inline constexpr std::string_view module_name = "TALMERON";
 
 // Two groups of four upper-case hexadecimal digits that place the failing step in the program,
 // the same from run to run.
-std::string code_address(const std::source_location& site);
+std::string code_address(const FailureSite& site);
 
 // The report line: message, " in ", "line ", label or the no-label wording, module and address.
 std::string failure_report(const RuntimeFailure& failure);

@@ -15,7 +15,6 @@ constexpr int exponent_ceiling = 32767;
 // any length far from their limits.
 constexpr std::int64_t lowest_scale = -powers_of_ten::max_magnitude;
 constexpr std::int64_t highest_scale = 314;
-constexpr std::int64_t position_limit = std::int64_t{1} << 40;
 
 bool passed_over(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -33,13 +32,6 @@ class Cursor {
 public:
     explicit Cursor(std::string_view text, std::size_t at = 0) : text_(text), at_(at) {}
 
-    // The next character of the decimal form, blanks and line ends passed over; 0 at the end.
-    char peek() {
-        while (at_ < text_.size() && passed_over(text_[at_])) {
-            ++at_;
-        }
-        return at_ < text_.size() ? upper(text_[at_]) : '\0';
-    }
     // The next character as it stands, for the radix form, which passes nothing over.
     char peek_raw() const { return at_ < text_.size() ? text_[at_] : '\0'; }
     void advance() { ++at_; }
@@ -119,56 +111,71 @@ double parse_number(std::string_view text) {
         return parse_radix(text, start + 1);
     }
 
-    Cursor cursor(text, start);
+    const char* at = text.data() + start;
+    const char* const end = text.data() + text.size();
+    auto next = [&at, end] {
+        while (at != end && passed_over(*at)) {
+            ++at;
+        }
+        return at != end ? upper(*at) : '\0';
+    };
+
     bool negative = false;
-    if (const char c = cursor.peek(); c == '+' || c == '-') {
+    if (const char c = next(); c == '+' || c == '-') {
         negative = c == '-';
-        cursor.advance();
+        ++at;
     }
 
-    std::uint64_t whole = 0; // the first 18 significant digits
-    int kept = 0;
+    // Counters of characters cannot overflow: a text is shorter than 2^63.
     bool any_digit = false;
-    bool significant = false;
     bool point = false;
-    std::int64_t before_point = 0;      // significant digits before the point
-    std::int64_t zeros_after_point = 0; // zeros between the point and the first significant digit
-    for (char c = cursor.peek();; c = cursor.peek()) {
-        if (is_digit(c)) {
+    std::int64_t zeros_after_point = 0; // between the point and the first significant digit
+    for (; at != end; ++at) {
+        const char c = *at;
+        if (c == '0') {
             any_digit = true;
-            if (c != '0' || significant) {
-                significant = true;
-                if (kept < significant_digits_kept) {
-                    whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
-                    ++kept;
-                }
-                if (!point) {
-                    before_point = std::min(before_point + 1, position_limit);
-                }
-            } else if (point) {
-                zeros_after_point = std::min(zeros_after_point + 1, position_limit);
-            }
+            zeros_after_point += point ? 1 : 0;
         } else if (c == '.' && !point) {
             point = true;
-        } else {
+        } else if (!passed_over(c)) {
             break;
         }
-        cursor.advance();
     }
+    std::uint64_t whole = 0; // the first 18 significant digits
+    int kept = 0;
+    std::int64_t before_point = 0; // significant digits before the point
+    bool significant = false;
+    for (; at != end; ++at) {
+        const char c = *at;
+        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
+        if (digit <= 9) {
+            significant = true;
+            if (kept < significant_digits_kept) {
+                whole = whole * 10 + digit;
+                ++kept;
+            }
+            before_point += point ? 0 : 1;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else if (!passed_over(c)) {
+            break;
+        }
+    }
+    any_digit = any_digit || significant;
 
     bool exponent_letter = false;
     std::int64_t exponent = 0;
-    if (const char c = cursor.peek(); c == 'E' || c == 'D') {
+    if (const char c = next(); c == 'E' || c == 'D') {
         exponent_letter = true;
-        cursor.advance();
+        ++at;
         bool exponent_negative = false;
-        if (const char sign = cursor.peek(); sign == '+' || sign == '-') {
+        if (const char sign = next(); sign == '+' || sign == '-') {
             exponent_negative = sign == '-';
-            cursor.advance();
+            ++at;
         }
-        for (char d = cursor.peek(); is_digit(d); d = cursor.peek()) {
+        for (char d = next(); is_digit(d); d = next()) {
             exponent = std::min<std::int64_t>(exponent * 10 + (d - '0'), exponent_ceiling);
-            cursor.advance();
+            ++at;
         }
         if (exponent_negative) {
             exponent = -exponent;
@@ -177,21 +184,37 @@ double parse_number(std::string_view text) {
 
     double value = 0;
     if (significant) {
-        for (int i = kept; i < significant_digits_kept; ++i) {
-            whole *= 10;
-        }
+        static constexpr std::uint64_t fill[] = {1,
+                                                 10,
+                                                 100,
+                                                 1000,
+                                                 10000,
+                                                 100000,
+                                                 1000000,
+                                                 10000000,
+                                                 100000000,
+                                                 1000000000,
+                                                 10000000000,
+                                                 100000000000,
+                                                 1000000000000,
+                                                 10000000000000,
+                                                 100000000000000,
+                                                 1000000000000000,
+                                                 10000000000000000,
+                                                 100000000000000000};
+        whole *= fill[significant_digits_kept - kept];
         const std::int64_t point_position = before_point > 0 ? before_point : -zeros_after_point;
         const std::int64_t scale = std::clamp(exponent + point_position - significant_digits_kept,
                                               lowest_scale, highest_scale);
-        const ext magnitude =
-            powers_of_ten::scale(static_cast<ext>(whole), static_cast<int>(scale));
+        const ext magnitude = powers_of_ten::scale(
+            static_cast<ext>(static_cast<std::int64_t>(whole)), static_cast<int>(scale));
         value = store_double(magnitude);
         if (negative) {
             value = -value;
         }
     }
 
-    const char suffix = cursor.peek();
+    const char suffix = next();
     if ((suffix == '%' || suffix == '&') && (point || exponent_letter || !any_digit)) {
         raise_failure(error_type_mismatch);
     }

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <source_location>
 
 namespace talmeron {
 
@@ -22,11 +21,19 @@ enum ErrorNumber : std::uint16_t {
 
 inline constexpr int no_line_label = 0;
 
+// Where a failure arose: the file and line of the call that raised it, filled in at the call site.
+struct FailureSite {
+    const char* file;
+    unsigned line;
+    constexpr FailureSite(const char* file = __builtin_FILE(), unsigned line = __builtin_LINE())
+        : file(file), line(line) {}
+};
+
 struct RuntimeFailure {
     std::uint16_t error_number;
     int label; // of the nearest labelled place at or before the failing step; 0 for none
     // The failing step, from which the report derives a code address that is stable run to run.
-    std::source_location site;
+    FailureSite site;
 };
 
 // Each labelled routine declares its line label for the steps it runs; a failure is reported with
@@ -45,7 +52,6 @@ private:
     static thread_local int current_;
 };
 
-[[noreturn]] void raise_failure(std::uint16_t error_number,
-                                std::source_location site = std::source_location::current());
+[[noreturn]] void raise_failure(std::uint16_t error_number, FailureSite site = {});
 
 } // namespace talmeron

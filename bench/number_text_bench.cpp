@@ -1,0 +1,271 @@
+// The number texts against the C and C++ libraries' conversions, on the same values side by side,
+// followed by the ratios of their times per value and whether each meets its goal. Figures only:
+// the run always succeeds.
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iomanip>
+#include <iostream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "console/number_text.hpp"
+#include "console/runtime_failure.hpp"
+
+namespace talmeron {
+namespace {
+
+struct InputSet {
+    std::string name;
+    std::vector<double> values;
+    std::vector<std::string> free_texts;    // what parse_number reads back
+    std::vector<std::string> library_texts; // %.17g, what strtod and from_chars read
+};
+
+// Only values whose free text reads back are kept, so that every benchmark of a set runs on the
+// same values: the free text of a double just below the largest one rounds beyond the range.
+InputSet make_set(std::string name, const std::vector<double>& candidates) {
+    InputSet set{std::move(name), {}, {}, {}};
+    for (double value : candidates) {
+        const std::string free_text = format_free(value).str();
+        try {
+            parse_number(free_text);
+        } catch (const RuntimeFailure&) {
+            continue;
+        }
+        char library_text[32];
+        std::snprintf(library_text, sizeof library_text, "%.17g", value);
+        set.values.push_back(value);
+        set.free_texts.push_back(free_text);
+        set.library_texts.emplace_back(library_text);
+    }
+    return set;
+}
+
+// Uniform bit patterns: every binary exponent equally likely, subnormals included.
+InputSet random_set() {
+    std::mt19937_64 generator(0x5EC7A47);
+    std::vector<double> values;
+    while (values.size() < 4096) {
+        const std::uint64_t bits = generator();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) {
+            values.push_back(value);
+        }
+    }
+    return make_set("random", values);
+}
+
+// Latitudes, declinations, angles and minutes as the dialogue and the report meet them.
+InputSet navigator_set() {
+    return make_set("navigator", {
+                                     23.5,
+                                     359.99,
+                                     30,
+                                     0.00016666666488163173,
+                                     51.39465392980924,
+                                     -0.004,
+                                     270,
+                                     117.8193,
+                                     0,
+                                     90,
+                                     -23.44,
+                                     180,
+                                     12.5,
+                                     59.9,
+                                     0.5,
+                                     45.25,
+                                     1.0 / 60,
+                                     42.358333333333334,
+                                     -71.06,
+                                     8.6,
+                                     300.5,
+                                     66.56,
+                                     14.999999999999998,
+                                     242.73861666213015,
+                                 });
+}
+
+// Values processed by each benchmark in one iteration, by benchmark name.
+std::map<std::string, std::size_t>& values_per_iteration() {
+    static std::map<std::string, std::size_t> counts;
+    return counts;
+}
+
+template <typename Operation>
+void add(const std::string& operation, const InputSet& set, Operation operation_on_index) {
+    const std::string name = operation + "/" + set.name;
+    const std::size_t count = set.values.size();
+    values_per_iteration()[name] = count;
+    benchmark::RegisterBenchmark(
+        name.c_str(), [count, operation_on_index](benchmark::State& state) {
+            for (auto _ : state) {
+                for (std::size_t i = 0; i < count; ++i) {
+                    operation_on_index(i);
+                }
+            }
+            state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                                    static_cast<std::int64_t>(count));
+        });
+}
+
+void register_set(const InputSet& set) {
+    const std::vector<double>& values = set.values;
+    const std::vector<std::string>& free_texts = set.free_texts;
+    const std::vector<std::string>& library_texts = set.library_texts;
+
+    add("decimal_form", set,
+        [&values](std::size_t i) { benchmark::DoNotOptimize(decimal_form(values[i])); });
+    add("format_free", set,
+        [&values](std::size_t i) { benchmark::DoNotOptimize(format_free(values[i])); });
+    add("format_picture", set, [&values](std::size_t i) {
+        benchmark::DoNotOptimize(format_picture("###.##", values[i]));
+    });
+    add("snprintf_15e", set, [&values](std::size_t i) {
+        char text[32];
+        benchmark::DoNotOptimize(std::snprintf(text, sizeof text, "%.15e", values[i]));
+        benchmark::DoNotOptimize(text);
+    });
+    add("snprintf_16Le", set, [&values](std::size_t i) {
+        char text[40];
+        benchmark::DoNotOptimize(
+            std::snprintf(text, sizeof text, "%.16Le", static_cast<long double>(values[i])));
+        benchmark::DoNotOptimize(text);
+    });
+    add("to_chars", set, [&values](std::size_t i) {
+        char text[32];
+        const auto result =
+            std::to_chars(text, text + sizeof text, values[i], std::chars_format::scientific, 15);
+        benchmark::DoNotOptimize(result.ptr);
+        benchmark::DoNotOptimize(text);
+    });
+    add("parse_number", set,
+        [&free_texts](std::size_t i) { benchmark::DoNotOptimize(parse_number(free_texts[i])); });
+    add("strtod", set, [&library_texts](std::size_t i) {
+        benchmark::DoNotOptimize(std::strtod(library_texts[i].c_str(), nullptr));
+    });
+    add("from_chars", set, [&library_texts](std::size_t i) {
+        const std::string& text = library_texts[i];
+        double value = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+        benchmark::DoNotOptimize(result.ptr);
+        benchmark::DoNotOptimize(value);
+    });
+}
+
+// The console report as usual, and beside it the CPU time per value of every benchmark: the
+// average of its runs, or the mean of its repetitions when only aggregates are reported.
+class CollectingReporter : public benchmark::ConsoleReporter {
+public:
+    CollectingReporter() : ConsoleReporter(OO_Tabular) {}
+
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            const std::string name = run.run_name.str();
+            const auto count = values_per_iteration().find(name);
+            if (run.error_occurred || count == values_per_iteration().end()) {
+                continue;
+            }
+            const double per_value = run.GetAdjustedCPUTime() /
+                                     benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9 /
+                                     static_cast<double>(count->second);
+            Times& times = times_[name];
+            if (run.run_type == Run::RT_Iteration) {
+                times.run_sum += per_value;
+                ++times.runs;
+            } else if (run.aggregate_name == "mean" && run.aggregate_unit == benchmark::kTime) {
+                times.mean = per_value;
+            }
+        }
+    }
+
+    // Nanoseconds per value, or a negative number when the benchmark did not run.
+    double per_value(const std::string& name) const {
+        const auto times = times_.find(name);
+        if (times == times_.end()) {
+            return -1;
+        }
+        return times->second.runs > 0 ? times->second.run_sum / times->second.runs
+                                      : times->second.mean;
+    }
+
+private:
+    struct Times {
+        double run_sum = 0;
+        int runs = 0;
+        double mean = -1;
+    };
+    std::map<std::string, Times> times_;
+};
+
+struct Goal {
+    const char* ours;
+    const char* theirs;
+    const char* theirs_label;
+    double least_speed_up; // their time over ours
+    const char* wording;
+};
+
+constexpr Goal goals[] = {
+    {"format_free", "snprintf_15e", "snprintf(\"%.15e\")", 5.0, "at least 5x faster (>= 5x)"},
+    {"format_free", "to_chars", "std::to_chars", 1 / 1.5, "within 1.5x (>= 0.67x)"},
+    {"parse_number", "strtod", "strtod", 3.0, "at least 3x faster (>= 3x)"},
+    {"parse_number", "from_chars", "std::from_chars", 1 / 1.5, "within 1.5x (>= 0.67x)"},
+};
+
+void print_ratios(const CollectingReporter& reporter, const std::vector<std::string>& set_names) {
+    std::ostringstream table;
+    table << std::fixed << std::setprecision(2);
+    table << "\nTimes per value (CPU) and their ratios; speed-up is their time over ours.\n\n";
+    table << std::left << std::setw(10) << "set" << std::setw(14) << "ours" << std::setw(20)
+          << "against" << std::right << std::setw(10) << "ours ns" << std::setw(12) << "theirs ns"
+          << std::setw(10) << "speed-up"
+          << "  " << std::left << std::setw(28) << "goal"
+          << "result\n";
+    for (const std::string& set_name : set_names) {
+        for (const Goal& goal : goals) {
+            const double ours = reporter.per_value(std::string(goal.ours) + "/" + set_name);
+            const double theirs = reporter.per_value(std::string(goal.theirs) + "/" + set_name);
+            table << std::left << std::setw(10) << set_name << std::setw(14) << goal.ours
+                  << std::setw(20) << goal.theirs_label << std::right;
+            if (ours <= 0 || theirs <= 0) {
+                table << std::setw(32) << ""
+                      << "  " << std::left << std::setw(28) << goal.wording << "not run\n";
+                continue;
+            }
+            const double speed_up = theirs / ours;
+            table << std::setw(10) << ours << std::setw(12) << theirs << std::setw(9) << speed_up
+                  << "x"
+                  << "  " << std::left << std::setw(28) << goal.wording
+                  << (speed_up >= goal.least_speed_up ? "met" : "missed") << '\n';
+        }
+    }
+    std::cout << table.str() << std::flush;
+}
+
+} // namespace
+} // namespace talmeron
+
+int main(int argc, char** argv) {
+    using namespace talmeron;
+    benchmark::Initialize(&argc, argv);
+    const InputSet sets[] = {random_set(), navigator_set()};
+    for (const InputSet& set : sets) {
+        register_set(set);
+    }
+    CollectingReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    print_ratios(reporter, {sets[0].name, sets[1].name});
+    benchmark::Shutdown();
+    return 0;
+}
