@@ -1,0 +1,179 @@
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "console/console.hpp"
+#include "console/entry_result.hpp"
+#include "console/program_end.hpp"
+#include "fake_device.hpp"
+
+namespace talmeron {
+namespace {
+
+using testing::FakeDevice;
+using testing::row_text;
+
+TEST(EntryResult, TurnsTheEntryIntoTheResult) {
+    struct Case {
+        const char* entry;
+        std::optional<std::string> result;
+    };
+    const Case cases[] = {
+        {"", ""},
+        {"   ", ""},
+        {"  n  ", "n"},
+        {"N,Y", std::nullopt},
+        {"\"N,Y\"", "N,Y"},
+        {"\"  N\"", "  N"},
+        {"\"N\"x", std::nullopt},
+        {"\"N\"   ", "N"},
+        {"  \"open", "open"},
+        {"a\"b", "a\"b"},
+        {"12 ,", std::nullopt},
+        {"south", "south"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(entry_result(c.entry), c.result) << c.entry;
+    }
+}
+
+struct ReadLineFixture : ::testing::Test {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    Console console{screen, device, {true, true}, state};
+
+    std::string enter(std::string_view keys) {
+        device.type(keys);
+        return console.read_line("DO AGAIN (Y/n)");
+    }
+};
+
+TEST_F(ReadLineFixture, PromptAndResult) {
+    EXPECT_EQ(enter("  n  \r"), "n");
+    EXPECT_EQ(row_text(screen, 1), "DO AGAIN (Y/n)?   n");
+    EXPECT_EQ(screen.row(), 2);
+    device.type("\r");
+    EXPECT_EQ(console.read_line(""), "");
+    EXPECT_EQ(row_text(screen, 2), "?");
+    EXPECT_EQ(screen.at(2, 2), ' ');
+}
+
+TEST_F(ReadLineFixture, RedoFromStartAfterACommaOutsideQuotes) {
+    EXPECT_EQ(enter("Y,N\rY\r"), "Y");
+    EXPECT_EQ(row_text(screen, 1), "DO AGAIN (Y/n)? Y,N");
+    EXPECT_EQ(row_text(screen, 2), "");
+    EXPECT_EQ(row_text(screen, 3), "Redo from start");
+    EXPECT_EQ(row_text(screen, 4), "DO AGAIN (Y/n)? Y");
+}
+
+TEST_F(ReadLineFixture, TheTwoHundredFiftySixthCharacterIsRefusedWithABeep) {
+    device.typed_by_hand = true;
+    device.type(std::string(256, '7') + "\r");
+    EXPECT_EQ(console.read_line(""), std::string(255, '7'));
+    EXPECT_EQ(device.beeps, 1);
+}
+
+TEST_F(ReadLineFixture, TypedAheadCharactersArePlacedInGroupsOfSixteen) {
+    // A paste waits whole: fifteen groups fit; the next three of 16 would pass 255 and go whole,
+    // with a beep each; the last 12 fit again.
+    device.type(std::string(300, '7') + "\r");
+    EXPECT_EQ(console.read_line(""), std::string(252, '7'));
+    EXPECT_EQ(device.beeps, 3);
+}
+
+TEST_F(ReadLineFixture, AWrappedEntryEndsFromTheRowOfTheCursor) {
+    device.type(std::string(100, 'w'));
+    for (int i = 0; i < 30; ++i) {
+        device.press(extended_key(scan::left));
+    }
+    device.type("\r");
+    console.read_line("");
+    EXPECT_EQ(row_text(screen, 1), "? " + std::string(78, 'w'));
+    EXPECT_EQ(row_text(screen, 2), std::string(22, 'w'));
+    EXPECT_EQ(screen.row(), 2); // output goes on over the end of the entry
+    EXPECT_EQ(screen.column(), 1);
+}
+
+TEST_F(ReadLineFixture, EditingRedrawsWithBlanksOverTheOldEnd) {
+    device.type("ABCD");
+    device.press(character_key(27));
+    device.type("x\r");
+    EXPECT_EQ(console.read_line(""), "x");
+    EXPECT_EQ(row_text(screen, 1), "? x");
+}
+
+TEST_F(ReadLineFixture, CtrlCMovesToTheEndAndInterrupts) {
+    device.type("12");
+    device.press(extended_key(scan::home));
+    device.type("\x03");
+    EXPECT_THROW(console.read_line(""), ProgramInterrupted);
+    EXPECT_EQ(screen.row(), 1);
+    EXPECT_EQ(screen.column(), 5); // after "? 12"
+}
+
+TEST_F(ReadLineFixture, CtrlTShowsTheFunctionKeyLabels) {
+    device.type("ab\x14\r");
+    console.read_line("");
+    EXPECT_EQ(row_text(screen, 25),
+              "1       2       3       4       5       6       7       8       9       10");
+    console.clear_screen(); // kept across clear_screen and entries
+    EXPECT_EQ(row_text(screen, 25).substr(0, 9), "1       2");
+    device.type("\x14\r");
+    console.read_line("");
+    EXPECT_EQ(row_text(screen, 25), "");
+}
+
+TEST_F(ReadLineFixture, PollKeyAndDrain) {
+    device.type("a");
+    device.press(extended_key(scan::up));
+    device.press(ctrl_break_key);
+    device.press(extended_key(scan::f1));
+    EXPECT_EQ(console.poll_key(), "a");
+    EXPECT_EQ(console.poll_key(), std::string("\0H", 2));
+    EXPECT_EQ(console.poll_key(), std::string("\0;", 2)); // Ctrl+Break skipped
+    EXPECT_EQ(console.poll_key(), "");
+    device.type("xyz");
+    console.drain_keyboard();
+    EXPECT_TRUE(device.keys.empty());
+}
+
+TEST(RedirectedOutput, TranscriptWithCrLfAndTheEntryAsTyped) {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    Console console{screen, device, {true, false}, state};
+    console.clear_screen();
+    console.write_line(" TITLE");
+    console.write_text("ENTER ");
+    device.type("  4,2\r\"4,2\"\r");
+    EXPECT_EQ(console.read_line(""), "4,2");
+    EXPECT_EQ(device.output, " TITLE\r\nENTER ?   4,2\r\n\r\nRedo from start\r\n? \"4,2\"\r\n");
+    // The screen shows only the typed entries, one per row.
+    EXPECT_EQ(row_text(screen, 1), "  4,2");
+    EXPECT_EQ(row_text(screen, 2), "\"4,2\"");
+}
+
+TEST(RedirectedOutput, FitRuleCountsTheOutputColumn) {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    Console console{screen, device, {true, false}, state};
+    console.write_text(std::string(75, 'a'));
+    console.write_text("123456"); // does not fit the 5 columns left
+    EXPECT_EQ(device.output, std::string(75, 'a') + "\r\n123456");
+}
+
+TEST(RedirectedInput, DrainReadsItAllAndEnds) {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    Console console{screen, device, {false, true}, state};
+    device.input = {'3', '0', '\r'};
+    EXPECT_THROW(console.drain_keyboard(), ProgramEnding);
+    EXPECT_TRUE(device.input.empty());
+}
+
+} // namespace
+} // namespace talmeron

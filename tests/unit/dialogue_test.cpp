@@ -1,0 +1,250 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/frame.hpp"
+#include "console/messages.hpp"
+#include "console/program_end.hpp"
+#include "dialogue/dialogue.hpp"
+#include "fake_device.hpp"
+#include "report/deg_min.hpp"
+
+namespace talmeron {
+namespace {
+
+using testing::FakeDevice;
+using testing::row_text;
+
+// Degree signs as ° in the expected rows, for reading.
+std::string shown(std::string row) {
+    std::string out;
+    for (char c : row) {
+        out += c == '\xF8' ? std::string("°") : std::string(1, c);
+    }
+    return out;
+}
+
+struct Session {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    Console console;
+    int status = -1;
+
+    // Keys are typed one at a time as the program waits for them, so the drain before each entry
+    // finds none; when they run out the session simply stops there.
+    explicit Session(std::string_view keys, ConsoleFlags flags = {true, true})
+        : console(screen, device, flags, state) {
+        device.typed_by_hand = true;
+        device.type(keys);
+        try {
+            start_program(console, state, std::nullopt, [this] { run_dialogue(console); });
+        } catch (const ProgramExit& exit) {
+            status = exit.status;
+        } catch (const FakeDevice::OutOfKeys&) {
+        }
+    }
+    std::string row(int r) const { return shown(row_text(screen, r)); }
+};
+
+TEST(Dialogue, FirstPassWithEveryEntryLeftEmpty) {
+    Session run("\r\r\r\r\r\rn\r");
+    EXPECT_EQ(run.status, 0);
+    const std::vector<std::string> expected = {
+        " LAT =  30°00.0' N,  DEC =  23°00.0' N,  SAME NAME",
+        "",
+        " Alt =  51.39°",
+        " t   =  42.67°",
+        "",
+        " LHA =  42.67°, OR 317.33°",
+        " Z   =  90.00°",
+        " Zn  =  90.00°, OR 270.00°",
+        "",
+        "DO AGAIN (Y/n)? n",
+        "",
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(run.row(static_cast<int>(i) + 1), expected[i]) << "row " << i + 1;
+    }
+    EXPECT_EQ(run.screen.row(), 11);
+}
+
+TEST(Dialogue, BannerAndTheFirstEntry) {
+    Session entries("");
+    EXPECT_EQ(entries.row(2), " TALMERON v1.4");
+    EXPECT_EQ(entries.row(6),
+              " Meridian Angle and Altitude of a Body on the Prime Vertical Circle");
+    EXPECT_EQ(entries.row(9), "ENTER LATITUDE (DEG)  [ 30 ] ?");
+}
+
+TEST(Dialogue, DefaultsCarryIntoTheNextPass) {
+    Session run("-30\r-15\rs\r10\r\rS\r\r\r\r\r\r\r");
+    EXPECT_EQ(run.row(3), "ENTER LATITUDE (DEG)  [-30 ] ?");
+    EXPECT_EQ(run.row(4), "ENTER LATITUDE (MIN)  [-15 ] ?");
+    EXPECT_EQ(run.row(5), "ENTER LATITUDE SIGN (N/S)  [ S ] ?");
+    EXPECT_EQ(run.row(7), "ENTER DECLINATION (DEG)  [ 10 ] ?");
+    EXPECT_EQ(run.row(8), "ENTER DECLINATION (MIN)  [ 0 ] ?");
+}
+
+TEST(Dialogue, EchoLineAndTheCases) {
+    struct Case {
+        const char* keys;
+        std::vector<std::string> rows; // from row 1
+    };
+    const Case cases[] = {
+        {"20\r\r\r23\r\r\rn\r",
+         {" LAT =  20°00.0' N,  DEC =  23°00.0' N,  SAME NAME", "", " Alt =  61.08°",
+          " t   =  30.97°", "", " LHA =  30.97°, OR 329.03°",
+          " Z   =  78.40° NEAREST APPROACH TO TALMERON, LAT < DEC", " Zn  =  78.40°, OR 281.60°"}},
+        {"30\r\r\r30\r\r\rn\r",
+         {" LAT =  30°00.0' N,  DEC =  30°00.0' N,  SAME NAME", "", " Alt =  90.00°",
+          " t   =   0.00°", "", " LHA =   0.00°, OR 360.00°", " Z   =  90.00°",
+          " Zn  =  90.00°, OR 270.00°"}},
+        {"30\r\r\r23\r\rS\rn\r",
+         {" LAT =  30°00.0' N,  DEC =  23°00.0' S,  CONTRARY NAME", "",
+          " Alt =   0.00°, LAT & DEC ARE CONTRARY", " t   =  75.81°", "",
+          " LHA =  75.81°, OR 284.19°", " Z   = 116.82° NEAREST APPROACH TO TALMERON, CONTRARY",
+          " Zn  = 116.82°, OR 243.18°"}},
+        {"60\r\r\r40\r\rs\rn\r",
+         {" LAT =  60°00.0' N,  DEC =  40°00.0' S,  CONTRARY NAME", "",
+          " Alt =   0.00°, LAT & DEC ARE CONTRARY", " t   =   0.00°", "",
+          " LHA =   0.00°, OR 360.00°", " Z   = 170.00° NEAREST APPROACH TO TALMERON, CONTRARY",
+          " Zn  = 170.00°, OR 190.00°"}},
+        {"0\r0\rn\r23\r\rn\rn\r",
+         {" LAT =   0°00.0' N,  DEC =  23°00.0' N,  SAME NAME", "", " Alt =   0.00°",
+          " t   =  90.00°", "", " LHA =  90.00°, OR 270.00°",
+          " Z   =  67.00° NEAREST APPROACH TO TALMERON, LAT < DEC", " Zn  =  67.00°, OR 293.00°"}},
+        {"-30\r15\rsouth\r23\r\rS\rn\r",
+         {" LAT =  29°45.0' south,  DEC =  23°00.0' S,  CONTRARY NAME"}},
+    };
+    for (const auto& c : cases) {
+        Session run(c.keys);
+        EXPECT_EQ(run.status, 0);
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(run.row(static_cast<int>(i) + 1), c.rows[i]) << c.keys << " row " << i + 1;
+        }
+    }
+}
+
+TEST(Dialogue, OverflowInAnEntryIsReportedInLine1000) {
+    Session run("1e400\r x");
+    const int r = 9; // the latitude-degrees entry
+    EXPECT_EQ(run.row(r), "ENTER LATITUDE (DEG)  [ 30 ] ? 1e400");
+    EXPECT_EQ(run.row(r + 1), "");
+    EXPECT_EQ(run.row(r + 2).substr(0, 52), "Overflow in line 1000 of module TALMERON at address ");
+    EXPECT_EQ(run.row(r + 2).size(), 61u);
+    EXPECT_EQ(run.row(r + 3), "");
+    EXPECT_EQ(run.row(r + 4), "Hit any key to return to system");
+    EXPECT_EQ(run.screen.row(), r + 5);
+    EXPECT_EQ(run.status, 0);
+}
+
+TEST(Dialogue, IllegalFunctionCallAfterTheEchoLineInLine200) {
+    Session run("2e11\r\r\r\r\r\r x");
+    // Whole degrees too wide for their field turn to the exponent form.
+    EXPECT_EQ(run.row(1).substr(0, 25), " LAT = % 20D+10°00.0' N,");
+    EXPECT_EQ(run.row(2), "");
+    EXPECT_EQ(run.row(3), "");
+    EXPECT_EQ(run.row(4).substr(0, 46), "Illegal function call in line 200 of module TA");
+    EXPECT_EQ(run.row(6), "Hit any key to return to system");
+}
+
+TEST(Dialogue, TheAnswerNoGoesOnWithoutTheBanner) {
+    Session run("\r\r\r\r\r\rno\r");
+    EXPECT_EQ(run.row(1), "");
+    EXPECT_EQ(run.row(2), "");
+    EXPECT_EQ(run.row(3), "ENTER LATITUDE (DEG)  [ 30 ] ?");
+}
+
+TEST(Dialogue, No87TextComesFirst) {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    Console console{screen, device, {true, false}, state};
+    device.typed_by_hand = true;
+    device.type("\r\r\r\r\r\rn\r");
+    EXPECT_THROW(
+        start_program(console, state, std::string("  software"), [&] { run_dialogue(console); }),
+        ProgramExit);
+    EXPECT_EQ(device.output.substr(0, 12), "software\r\n\r\n");
+
+    FakeDevice quiet;
+    Console empty{screen, quiet, {true, false}, state};
+    quiet.typed_by_hand = true;
+    quiet.type("\r\r\r\r\r\rn\r");
+    EXPECT_THROW(start_program(empty, state, std::string(""), [&] { run_dialogue(empty); }),
+                 ProgramExit);
+    EXPECT_EQ(quiet.output.substr(0, 4), "\r\n T");
+}
+
+TEST(DegMin, DegreesAndTenthsOfMinutes) {
+    struct Case {
+        double degrees;
+        const char* text;
+    };
+    const Case cases[] = {
+        {30, "  30°00.0'"},
+        {30 - 0.01 / 60, "  30°00.0'"}, // the minutes round to 60
+        {0.00016666666488163173, "   0°00.0'"},
+        {23.5, "  23°30.0'"},
+        {10 + 9.9 / 60, "  10°09.9'"},
+        {10 + 9.95 / 60, "  10°10.0'"},
+        {12.5 / 60, "   0°12.5'"},
+        {-5.5, "-  5°30.0'"},
+        {1234.5, " %1234°30.0'"},
+    };
+    for (const auto& c : cases) {
+        ScreenModel screen{80, 25};
+        FakeDevice device;
+        RunState state;
+        Console console{screen, device, {true, true}, state};
+        write_deg_min(console, c.degrees);
+        EXPECT_EQ(shown(row_text(screen, 1)), c.text) << c.degrees;
+    }
+}
+
+TEST(Frame, MessagesAndReport) {
+    EXPECT_EQ(message_text(5), "Illegal function call");
+    EXPECT_EQ(message_text(0x1006), "Overflow");
+    EXPECT_EQ(message_text(68), "Device unavailable");
+    EXPECT_EQ(message_text(99), "Unprintable error");
+    EXPECT_EQ(message_text(0x800D), "*Break*");
+    const std::string with_label = failure_report({6, 1000, {"src/any.cpp", 12}});
+    EXPECT_EQ(with_label.substr(0, 52), "Overflow in line 1000 of module TALMERON at address ");
+    const std::string address = with_label.substr(52);
+    ASSERT_EQ(address.size(), 9u);
+    EXPECT_EQ(address[4], ':');
+    EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF:"), std::string::npos);
+    // The same site gives the same address wherever the sources stand.
+    EXPECT_EQ(failure_report({6, 1000, {"/elsewhere/any.cpp", 12}}), with_label);
+    EXPECT_EQ(failure_report({27, no_line_label, {"a.cpp", 1}}).substr(0, 57),
+              "Out of paper in line No line number in module TALMERON at");
+}
+
+TEST(Frame, RedirectedOutputGetsTheReportWithoutTheWait) {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    Console console{screen, device, {true, false}, state};
+    device.typed_by_hand = true;
+    device.type("1e400\r");
+    EXPECT_THROW(start_program(console, state, std::nullopt, [&] { run_dialogue(console); }),
+                 ProgramExit);
+    const std::string tail = device.output.substr(device.output.rfind("1e400"));
+    EXPECT_EQ(tail.substr(0, 17), "1e400\r\n\r\nOverflow");
+    EXPECT_EQ(tail.substr(tail.size() - 2), "\r\n");
+    EXPECT_EQ(device.output.find("Hit any key"), std::string::npos);
+}
+
+TEST(Frame, CtrlCWritesBreakAfterTheEntry) {
+    // 12, Ctrl+K to the start of the entry, Ctrl+C.
+    Session again("12\x0b\x03x");
+    EXPECT_EQ(again.row(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 12*Break*");
+    EXPECT_EQ(again.row(10), "Hit any key to return to system");
+    EXPECT_EQ(again.screen.row(), 11);
+    EXPECT_EQ(again.status, 0);
+}
+
+} // namespace
+} // namespace talmeron
