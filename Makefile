@@ -1,13 +1,17 @@
 # Set-up and checks in one place. `make test` is what CI runs.
 
 # Debian packages that building and testing need.
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev
+PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
+            pkg-config libvterm-dev tmux
 
 FUZZ_TARGETS := parse_number number_format
 FUZZ_SECONDS ?= 600
 FUZZ_SHORT_SECONDS ?= 5
 
-.PHONY: test deps build asan fuzz fuzz-run bench format clean
+.PHONY: run test deps build asan fuzz fuzz-run bench format clean
+
+run: build
+	./build/default/talmeron
 
 test: deps
 	cmake --preset default

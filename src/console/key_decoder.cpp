@@ -386,6 +386,9 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {
                 overlong_ = false;
             } else if (byte == 'O') {
                 state_ = State::ss3;
+            } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+                state_ = State::control_string;
+                string_escape_ = false;
             } else if (byte == esc) {
                 out.push_back(character_event(code::escape, 0));
             } else {
@@ -422,6 +425,13 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {
         case State::ss3:
             state_ = State::ground;
             finish_ss3(byte, out);
+            break;
+        case State::control_string:
+            // Ends with BEL or with ST (Esc \); nothing of it is kept.
+            if (byte == 0x07 || (string_escape_ && byte == '\\')) {
+                state_ = State::ground;
+            }
+            string_escape_ = byte == esc;
             break;
         case State::utf8:
             if ((byte & 0xC0) == 0x80) {
@@ -594,6 +604,7 @@ void KeyDecoder::time_out(std::vector<KeyEvent>& out) {
         break;
     case State::csi:
     case State::ss3:
+    case State::control_string:
         state_ = State::ground;
         break;
     case State::ground:

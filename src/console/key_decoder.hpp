@@ -52,7 +52,8 @@ public:
     static constexpr std::size_t sequence_limit = 64;
 
 private:
-    enum class State : std::uint8_t { ground, escape, csi, ss3, utf8 };
+    // control_string: an OSC, DCS, APC, PM or SOS string, a terminal's reply, never a key.
+    enum class State : std::uint8_t { ground, escape, csi, ss3, utf8, control_string };
 
     void ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out, bool alt);
     void finish_csi(std::vector<KeyEvent>& out);
@@ -66,6 +67,7 @@ private:
     bool alt_prefix_ = false; // an Esc before a character: Alt with that character
     char32_t code_point_ = 0;
     int utf8_remaining_ = 0;
+    bool string_escape_ = false; // an Esc inside a control string: the start of its end
     bool pasting_ = false; // inside a bracketed paste
     bool paste_after_cr_ = false;
     std::string paste_end_; // how much of the end of a bracketed paste has been seen

@@ -1,0 +1,69 @@
+// The program under test on its pseudo-terminal, with the waits its dialogue needs. Keys typed
+// before an entry's prompt shows would be discarded by the drain before the entry, as on the
+// PC, so each line is typed only once its prompt waits with the cursor on it.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "pty_session.hpp"
+
+namespace talmeron::e2e {
+
+inline std::unique_ptr<PtySession> start_talmeron(PtyOptions options = {}) {
+    return std::make_unique<PtySession>(TALMERON_BINARY, std::move(options));
+}
+
+// True once the visible cursor waits right after "? " with `prompt` shortly before it. The rows
+// are read as one text, so a prompt that wrapped on a narrow terminal is found as well.
+inline bool wait_for_prompt(PtySession& session, std::string_view prompt) {
+    return session.wait_until([&] {
+        if (!session.cursor_visible()) {
+            return false;
+        }
+        std::string text;
+        for (int row = 1; row <= session.cursor_row(); ++row) {
+            text += session.row(row);
+        }
+        text.resize(text.size() - session.row(session.cursor_row()).size());
+        const std::string& last = session.row(session.cursor_row());
+        // Columns, not bytes: the prompts are ASCII.
+        text += last.substr(0, static_cast<std::size_t>(session.cursor_column() - 1));
+        if (text.size() < 2 || text.compare(text.size() - 2, 2, "? ") != 0) {
+            return false;
+        }
+        const std::size_t at = text.rfind(prompt);
+        return at != std::string::npos && text.size() - at <= prompt.size() + 40;
+    });
+}
+
+// With the standard output redirected the screen shows only the typed entries, one per row: the
+// program waits for the entry of row `row` once the visible cursor stands at its start (and the
+// program has shown it: a terminal's cursor starts visible at row 1).
+inline bool wait_for_entry_row(PtySession& session, int row) {
+    return session.wait_until([&] {
+        return session.output().find("\x1b[?25h") != std::string::npos &&
+               session.cursor_visible() && session.cursor_row() == row &&
+               session.cursor_column() == 1;
+    });
+}
+
+inline void answer(PtySession& session, std::string_view prompt, std::string_view line) {
+    ASSERT_TRUE(wait_for_prompt(session, prompt)) << session.screen();
+    session.type(std::string(line) + "\r");
+}
+
+inline constexpr std::array<const char*, 6> entry_prompts = {
+    "ENTER LATITUDE (DEG)",    "ENTER LATITUDE (MIN)",    "ENTER LATITUDE SIGN (N/S)",
+    "ENTER DECLINATION (DEG)", "ENTER DECLINATION (MIN)", "ENTER DECLINATION SIGN (N/S)"};
+
+inline void enter_pass(PtySession& session, const std::array<std::string, 6>& entries) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        answer(session, entry_prompts[i], entries[i]);
+    }
+}
+
+} // namespace talmeron::e2e
