@@ -167,8 +167,8 @@ TEST(DialogueOnTerminal, TheTwoHundredFiftySixthCharacterBeeps) {
     const std::size_t before = count_on_screen(*session, 'a'); // the banner has some
     for (std::size_t typed = 15; typed <= 255; typed += 15) {
         session->type(std::string(15, 'a'));
-        ASSERT_TRUE(session->wait_until(
-            [&] { return count_on_screen(*session, 'a') == before + typed; }));
+        ASSERT_TRUE(
+            session->wait_until([&] { return count_on_screen(*session, 'a') == before + typed; }));
     }
     const int bells = session->bells();
     session->type("b");

@@ -130,6 +130,20 @@ TEST(TerminalProgram, OutputClosedEarlyIsHarmless) {
     expect_exit_status_zero(session);
 }
 
+TEST(TerminalProgram, AFullDiskIsHarmless) {
+    PtyOptions options;
+    options.stdout_path = "/dev/full";
+    auto session = start_talmeron(options);
+    for (int row = 1; row <= 6; ++row) {
+        ASSERT_TRUE(wait_for_entry_row(*session, row)) << session->screen();
+        session->type("\r");
+    }
+    ASSERT_TRUE(session->wait_until([&] { return session->row_trimmed(1).empty(); }));
+    ASSERT_TRUE(wait_for_entry_row(*session, 1));
+    session->type("n\r");
+    expect_exit_status_zero(*session);
+}
+
 TEST(TerminalProgram, EndingSignalsGiveTheTerminalBack) {
     for (int signal_number : {SIGTERM, SIGHUP}) {
         auto session = start_talmeron();

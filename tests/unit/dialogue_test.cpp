@@ -237,6 +237,17 @@ TEST(Frame, RedirectedOutputGetsTheReportWithoutTheWait) {
     EXPECT_EQ(device.output.find("Hit any key"), std::string::npos);
 }
 
+TEST(Frame, AStartUpFailureHasNoLocationAndNoWait) {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    Console console{screen, device, {true, false}, state};
+    EXPECT_THROW(start_program(console, state, std::nullopt, [] { throw std::bad_alloc(); }),
+                 ProgramExit);
+    EXPECT_EQ(device.output, "\r\nOut of memory\r\n");
+    EXPECT_TRUE(device.keys.empty());
+}
+
 TEST(Frame, CtrlCWritesBreakAfterTheEntry) {
     // 12, Ctrl+K to the start of the entry, Ctrl+C.
     Session again("12\x0b\x03x");

@@ -12,9 +12,7 @@ struct RendererFixture : ::testing::Test {
     ScreenRenderer renderer{RenderOptions{}};
 
     std::string frame() { return renderer.render(screen, 80, 25); }
-    void type_at_cursor(char c) {
-        screen.place(static_cast<std::uint8_t>(c));
-    }
+    void type_at_cursor(char c) { screen.place(static_cast<std::uint8_t>(c)); }
 };
 
 TEST_F(RendererFixture, FirstFrameSetsColoursAndClears) {
