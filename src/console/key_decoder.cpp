@@ -332,34 +332,62 @@ std::optional<KeyEvent> kitty_functional(unsigned number, std::uint8_t modifiers
     return std::nullopt;
 }
 
+// The US layout's shifted characters, for terminals that report a key with Shift but not the
+// character it types.
+char32_t shifted(char32_t c) {
+    static constexpr std::string_view plain = "1234567890-=[]\\;',./`";
+    static constexpr std::string_view with_shift = "!@#$%^&*()_+{}|:\"<>?~";
+    if (c >= 'a' && c <= 'z') {
+        return c - 'a' + 'A';
+    }
+    const std::size_t at = c < 0x80 ? plain.find(static_cast<char>(c)) : std::string_view::npos;
+    return at == std::string_view::npos ? c : static_cast<char32_t>(with_shift[at]);
+}
+
+// A key reported by its character code and modifiers (kitty's CSI u, xterm's modifyOtherKeys):
+// the keys that carry a control code of their own first, then the character the key types.
+KeyEvent coded_key(char32_t number, std::uint8_t modifiers, char32_t text, bool caps_lock) {
+    const bool ctrl = (modifiers & modifier::ctrl) != 0;
+    const bool alt = (modifiers & modifier::alt) != 0;
+    const bool shift = (modifiers & modifier::shift) != 0;
+    switch (number) {
+    case 13: // Ctrl+Enter is the line feed
+        return alt ? KeyEvent{{}, KeyAction::press, modifiers, SpecialKey::none, false}
+                   : character_event(ctrl ? code::ctrl_j : code::enter, 0);
+    case 27:
+        return character_event(code::escape, 0);
+    case 9:
+        if (ctrl || alt) {
+            return KeyEvent{extended_key(ctrl ? 0x94 : 0xA5), KeyAction::press, modifiers};
+        }
+        return shift ? KeyEvent{extended_key(scan::shift_tab), KeyAction::press, modifiers}
+                     : character_event(code::tab, 0);
+    case 127:
+        return character_event(ctrl ? code::ctrl_backspace : code::backspace, 0);
+    default:
+        break;
+    }
+    // The text the key types, when the terminal reports it, keeps the layout's own characters.
+    char32_t c = number;
+    if (text != 0 && !ctrl && !alt) {
+        c = text;
+    } else if (shift || (caps_lock && c >= 'a' && c <= 'z')) {
+        c = shift ? shifted(c) : c - 'a' + 'A';
+    }
+    return character_event(c, modifiers & (modifier::ctrl | modifier::alt));
+}
+
 KeyEvent kitty_key(const CsiParameters& p) {
     const unsigned number = p.values[0][0];
     const std::uint8_t modifiers = p.fields > 1 ? modifier_bits(p.values[1][0]) : 0;
     const KeyAction action = p.fields > 1 ? action_of(p.values[1][1]) : KeyAction::press;
+    // Caps Lock adds 64 to the modifier field while it is on.
+    const bool caps_lock = p.fields > 1 && p.values[1][0] >= 2 && ((p.values[1][0] - 1) & 64);
     KeyEvent event{};
     if (const auto functional = kitty_functional(number, modifiers)) {
         event = *functional;
-    } else if (number == 13) {
-        event = character_event(code::enter, 0);
-    } else if (number == 27) {
-        event = character_event(code::escape, 0);
-    } else if (number == 9) {
-        event = modifiers & modifier::shift ? KeyEvent{extended_key(scan::shift_tab)}
-                                            : character_event(code::tab, 0);
-    } else if (number == 127) {
-        event =
-            character_event(modifiers & modifier::ctrl ? code::ctrl_backspace : code::backspace, 0);
     } else {
-        // The text the key would type, when the terminal reports it, keeps the layout's own
-        // characters; without it the key's own code, upper case with Shift.
-        char32_t c = number;
-        if (p.fields > 2 && p.values[2][0] != 0 &&
-            !(modifiers & (modifier::ctrl | modifier::alt))) {
-            c = p.values[2][0];
-        } else if ((modifiers & modifier::shift) && c >= 'a' && c <= 'z') {
-            c = c - 'a' + 'A';
-        }
-        event = character_event(c, modifiers & (modifier::ctrl | modifier::alt));
+        event = coded_key(number, modifiers, p.fields > 2 ? p.values[2][0] : 0, caps_lock);
     }
     event.modifiers = modifiers;
     event.action = action;
@@ -380,17 +408,33 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {
             ground_byte(byte, out, false);
             break;
         case State::escape:
-            if (byte == '[') {
-                state_ = State::csi;
+            // Esc Esc may begin Alt with a key that has a sequence of its own (Esc Esc [ A).
+            if (byte == '[' || byte == 'O') {
+                state_ = byte == '[' ? State::csi : State::ss3;
                 sequence_.clear();
                 overlong_ = false;
-            } else if (byte == 'O') {
-                state_ = State::ss3;
-            } else if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
+                alt_prefix_ = double_escape_;
+                double_escape_ = false;
+                break;
+            }
+            if (byte == esc) {
+                if (double_escape_) {
+                    out.push_back(character_event(code::escape, 0));
+                }
+                double_escape_ = true;
+                break;
+            }
+            if (double_escape_) {
+                out.push_back(character_event(code::escape, 0));
+                double_escape_ = false;
+            }
+            if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
                 state_ = State::control_string;
                 string_escape_ = false;
-            } else if (byte == esc) {
-                out.push_back(character_event(code::escape, 0));
+            } else if (byte == '\t') { // the Linux console's Shift+Tab
+                state_ = State::ground;
+                out.push_back(
+                    KeyEvent{extended_key(scan::shift_tab), KeyAction::press, modifier::shift});
             } else {
                 state_ = State::ground;
                 ground_byte(byte, out, true);
@@ -454,6 +498,13 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out, bool
     alt_prefix_ = alt;
     if (byte == esc) {
         state_ = State::escape;
+        return;
+    }
+    if (byte >= 0x80 && !utf8_input_) {
+        // Without UTF-8 a byte with the eighth bit set is Alt with the byte below it.
+        if (byte >= 0xA0 && byte < 0xFF) {
+            out.push_back(character_event(static_cast<char32_t>(byte & 0x7F), modifier::alt));
+        }
         return;
     }
     if (byte >= 0x80) {
@@ -532,6 +583,10 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& out) {
             paste_end_.clear();
             return;
         }
+        if (p.values[0][0] == 27 && p.fields == 3) { // xterm's modifyOtherKeys: 27;mods;code
+            out.push_back(coded_key(p.values[2][0], modifiers, 0, false));
+            return;
+        }
         if (const auto named = tilde_key(p.values[0][0])) {
             emit(named_key(*named, modifiers));
         }
@@ -595,6 +650,10 @@ void KeyDecoder::paste_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
 void KeyDecoder::time_out(std::vector<KeyEvent>& out) {
     switch (state_) {
     case State::escape:
+        if (double_escape_) {
+            out.push_back(character_event(code::escape, 0));
+            double_escape_ = false;
+        }
         out.push_back(character_event(code::escape, 0));
         state_ = State::ground;
         break;

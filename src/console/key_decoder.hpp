@@ -42,6 +42,10 @@ struct KeyEvent {
 
 class KeyDecoder {
 public:
+    // utf8_input: typed characters arrive as UTF-8; otherwise a byte with the eighth bit set is
+    // Alt with the character below it, as terminals without UTF-8 send it.
+    explicit KeyDecoder(bool utf8_input = true) : utf8_input_(utf8_input) {}
+
     // Decodes what it can; an unfinished sequence waits for more bytes or for the time-out.
     void feed(std::string_view bytes, std::vector<KeyEvent>& out);
     // No byte came within the time-out: a lone Esc is the Esc key; an unfinished sequence goes.
@@ -61,14 +65,16 @@ private:
     void finish_utf8(std::vector<KeyEvent>& out);
     void paste_byte(std::uint8_t byte, std::vector<KeyEvent>& out);
 
+    bool utf8_input_;
     State state_ = State::ground;
     std::string sequence_;
     bool overlong_ = false;
-    bool alt_prefix_ = false; // an Esc before a character: Alt with that character
+    bool alt_prefix_ = false;    // an Esc before a character: Alt with that character
+    bool double_escape_ = false; // Esc Esc: an Esc key, or Alt with a key's sequence
     char32_t code_point_ = 0;
     int utf8_remaining_ = 0;
     bool string_escape_ = false; // an Esc inside a control string: the start of its end
-    bool pasting_ = false; // inside a bracketed paste
+    bool pasting_ = false;       // inside a bracketed paste
     bool paste_after_cr_ = false;
     std::string paste_end_; // how much of the end of a bracketed paste has been seen
 };

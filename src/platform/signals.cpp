@@ -38,8 +38,9 @@ void give_back_terminal() {
             bytes[length++] = *text++;
         }
     };
-    // Scroll region, attributes, cursor shape and visibility back; the cursor below the text.
-    add("\x1b[r\x1b[0m\x1b[0 q\x1b[?25h\x1b[");
+    // Bracketed paste off; scroll region, attributes, cursor shape and visibility back; the
+    // cursor below the text.
+    add("\x1b[?2004l\x1b[r\x1b[0m\x1b[0 q\x1b[?25h\x1b[");
     char digits[12];
     int count = 0;
     for (int row = cursor_row.load(); row > 0 && count < 11; row /= 10) {

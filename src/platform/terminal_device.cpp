@@ -17,7 +17,7 @@ constexpr int escape_time_out_ms = 40;
 } // namespace
 
 TerminalDevice::TerminalDevice(Tty& tty, RunState& run_state, RenderOptions render_options)
-    : tty_(tty), run_state_(run_state), renderer_(render_options) {
+    : tty_(tty), run_state_(run_state), renderer_(render_options), decoder_(render_options.utf8) {
     if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         wake_pipe_[0] = wake_pipe_[1] = -1;
     }
@@ -25,6 +25,8 @@ TerminalDevice::TerminalDevice(Tty& tty, RunState& run_state, RenderOptions rend
     signals::install(
         {tty_.screen_fd(), tty_.mode_fd(), tty_.saved_modes(), wake_pipe_[1], &run_state_});
     if (tty_.input_is_console()) {
+        // Pasted text comes bracketed, so that none of it is taken for a key's sequence.
+        Tty::write_all(tty_.screen_fd(), "\x1b[?2004h");
         input_thread_ = std::thread([this] { read_keys(); });
     }
 }
@@ -49,6 +51,9 @@ void TerminalDevice::restore() {
         const char quit = 'q';
         Tty::write_all(wake_pipe_[1], std::string_view(&quit, 1));
         input_thread_.join();
+    }
+    if (tty_.input_is_console()) {
+        Tty::write_all(tty_.screen_fd(), "\x1b[?2004l");
     }
     if (last_screen_ != nullptr && tty_.has_screen()) {
         Tty::write_all(tty_.screen_fd(), renderer_.restore(*last_screen_));
