@@ -26,7 +26,19 @@ prompts=("ENTER LATITUDE (DEG)" "ENTER LATITUDE (MIN)" "ENTER LATITUDE SIGN" \
 entries=("40" "30" "S" "15" "30" "s")
 for i in "${!prompts[@]}"; do
     wait_for "${prompts[$i]}.*? *$"
-    tmux_ send-keys -t smoke -l "${entries[$i]}"
+    if [ "$i" = 0 ]; then
+        # Edited with named keys: 45x, Left, BSpace takes the 5, Delete the x, then 0 and
+        # Home, Insert, 1, Delete give 40 again by a longer way.
+        tmux_ send-keys -t smoke -l "45x"
+        tmux_ send-keys -t smoke Left BSpace DC
+        tmux_ send-keys -t smoke -l "0"
+        tmux_ send-keys -t smoke Home IC
+        tmux_ send-keys -t smoke -l "1"
+        tmux_ send-keys -t smoke Left DC
+        wait_for "(DEG)  \\[ 30 \\] ? 40$"
+    else
+        tmux_ send-keys -t smoke -l "${entries[$i]}"
+    fi
     tmux_ send-keys -t smoke Enter
 done
 wait_for "DO AGAIN (Y/n)?"
@@ -43,4 +55,4 @@ for line in "${expected[@]}"; do
 done
 tmux_ send-keys -t smoke n Enter
 wait_for "exit-status=0"
-echo "tmux smoke: one pass, exit status 0"
+echo "tmux smoke: one pass edited with named keys, exit status 0"
