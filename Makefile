@@ -52,6 +52,7 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	./build/bench/bench/number_text_bench
+	./build/bench/bench/terminal_bench
 
 fuzz: deps
 	$(MAKE) --no-print-directory fuzz-run SECONDS=$(FUZZ_SECONDS)
