@@ -41,7 +41,8 @@ int main() {
     Tty tty;
     const TerminalSize size = tty.size();
     RunState run_state;
-    TerminalDevice device(tty, run_state, render_options());
+    TerminalDevice device(tty, run_state, render_options(),
+                          environment_value("TALMERON_PRINTER").value_or("/dev/lp0"));
     // The screen keeps the size the terminal had at start; it needs a text row and a bottom row.
     ScreenModel screen(std::max(size.columns, 1), std::max(size.rows, 2));
     Console console(screen, device, {tty.input_is_console(), tty.output_is_console()}, run_state);

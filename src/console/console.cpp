@@ -70,9 +70,16 @@ void Console::check_break() {
     talmeron::check_break(run_state_, device_);
 }
 
+void Console::echo(std::string_view text) {
+    if (run_state_.printer_echo && flags_.output_is_console && !text.empty()) {
+        device_.print(text);
+    }
+}
+
 void Console::line_end() {
     if (flags_.output_is_console) {
         screen_.line_end();
+        echo("\r\n");
     } else {
         device_.write_output("\r\n");
         output_column_ = 1;
@@ -127,6 +134,7 @@ void Console::write_text(std::string_view text) {
     if (used != 0 && static_cast<long>(text.size()) > width - used) {
         line_end();
     }
+    echo(text);
     const int room = width - (screen_.column() - 1);
     if (static_cast<long>(text.size()) <= room && !holds_control_code(text)) {
         // Fits the rest of the row: copied in one pass.
@@ -147,7 +155,9 @@ void Console::write_line(std::string_view text) {
 }
 
 void Console::write_characters(std::string_view text) {
+    check_break();
     if (flags_.output_is_console) {
+        echo(text);
         place_slowly(text);
     } else {
         device_.write_output(text);
@@ -161,6 +171,11 @@ std::string Console::read_line(std::string_view prompt) {
         write_characters(prompt);
         write_characters("? ");
         const std::string entry = edit_entry();
+        // The entry reaches the printer once, as typed, when it is accepted.
+        if (run_state_.printer_echo) {
+            device_.print(entry);
+            device_.print("\r\n");
+        }
         if (!flags_.output_is_console) {
             device_.write_output(entry);
             line_end();

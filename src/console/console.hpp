@@ -45,6 +45,8 @@ public:
 
 private:
     void line_end();
+    // Printer echo of what the console writes on the screen.
+    void echo(std::string_view text);
     void place_slowly(std::string_view text);
     std::string edit_entry();
     Key wait_for_entry_key(bool insert_mode);

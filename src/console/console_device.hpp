@@ -30,6 +30,9 @@ public:
     // Bytes for a redirected standard output; a failed write is ignored.
     virtual void write_output(std::string_view bytes) = 0;
     virtual void beep() = 0;
+    // Printer echo: the bytes go to the standard printer; a failed write raises the device's
+    // run-time failure.
+    virtual void print(std::string_view bytes) = 0;
     // A flush point: the terminal is brought up to date with the screen model.
     virtual void present(const ScreenModel& screen) = 0;
 };

@@ -567,7 +567,16 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& out) {
     const char final_byte = sequence_.back();
     const std::string_view body(sequence_.data(), sequence_.size() - 1);
     if (!body.empty() && (body[0] == '?' || body[0] == '>' || body[0] == '=')) {
-        return; // replies to the program's own queries, not keys
+        // Replies to the program's own queries: the keyboard flags (CSI ? flags u) and the
+        // primary device attributes (CSI ? ... c); any other is dropped.
+        if (body[0] == '?' && (final_byte == 'u' || final_byte == 'c')) {
+            KeyEvent reply{};
+            reply.has_key = false;
+            reply.reply = final_byte == 'u' ? TerminalReply::keyboard_flags
+                                            : TerminalReply::device_attributes;
+            out.push_back(reply);
+        }
+        return;
     }
     const CsiParameters p = parse_parameters(body);
     const std::uint8_t modifiers = p.fields > 1 ? modifier_bits(p.values[1][0]) : 0;

@@ -26,6 +26,9 @@ enum class SpecialKey : std::uint8_t {
     alt,
 };
 
+// Answers of the terminal to the program's start-up queries: not keys.
+enum class TerminalReply : std::uint8_t { none, keyboard_flags, device_attributes };
+
 namespace modifier {
 inline constexpr std::uint8_t shift = 1, alt = 2, ctrl = 4;
 }
@@ -37,6 +40,7 @@ struct KeyEvent {
     SpecialKey special = SpecialKey::none;
     bool has_key = true;  // false for a press that puts nothing into the buffer (a lone Shift)
     bool refused = false; // a typed character that code page 437 lacks: a beep and nothing else
+    TerminalReply reply = TerminalReply::none;
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 

@@ -11,6 +11,7 @@ namespace {
 Targets targets;
 std::atomic<int> cursor_row{1};
 std::atomic<bool> restored{false};
+std::atomic<bool> flags_pushed{false};
 
 constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
                                   SIGABRT, SIGBUS, SIGFPE,  SIGILL};
@@ -38,6 +39,9 @@ void give_back_terminal() {
             bytes[length++] = *text++;
         }
     };
+    if (flags_pushed.load()) {
+        add("\x1b[<u");
+    }
     // Bracketed paste off; scroll region, attributes, cursor shape and visibility back; the
     // cursor below the text.
     add("\x1b[?2004l\x1b[r\x1b[0m\x1b[0 q\x1b[?25h\x1b[");
@@ -106,6 +110,10 @@ void set_cursor_row(int row) {
 
 void uninstall() {
     restored = true;
+}
+
+void set_keyboard_flags_pushed(bool pushed) {
+    flags_pushed.store(pushed);
 }
 
 } // namespace talmeron::signals

@@ -21,6 +21,8 @@ struct Targets {
 void install(const Targets& targets);
 // Updated after every flush point: the row below the last text.
 void set_cursor_row(int row);
+// Whether the keyboard protocol's flags are pushed, to be popped on the way out.
+void set_keyboard_flags_pushed(bool pushed);
 // The process is about to restore the terminal itself: the handlers only die from now on.
 void uninstall();
 

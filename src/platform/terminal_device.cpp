@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include "console/keyboard_watcher.hpp"
 #include "platform/signals.hpp"
 
 namespace talmeron {
@@ -16,8 +17,10 @@ constexpr int escape_time_out_ms = 40;
 
 } // namespace
 
-TerminalDevice::TerminalDevice(Tty& tty, RunState& run_state, RenderOptions render_options)
-    : tty_(tty), run_state_(run_state), renderer_(render_options), decoder_(render_options.utf8) {
+TerminalDevice::TerminalDevice(Tty& tty, RunState& run_state, RenderOptions render_options,
+                               std::string printer_path)
+    : tty_(tty), run_state_(run_state), renderer_(render_options), decoder_(render_options.utf8),
+      printer_(std::move(printer_path)) {
     if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         wake_pipe_[0] = wake_pipe_[1] = -1;
     }
@@ -25,8 +28,11 @@ TerminalDevice::TerminalDevice(Tty& tty, RunState& run_state, RenderOptions rend
     signals::install(
         {tty_.screen_fd(), tty_.mode_fd(), tty_.saved_modes(), wake_pipe_[1], &run_state_});
     if (tty_.input_is_console()) {
-        // Pasted text comes bracketed, so that none of it is taken for a key's sequence.
-        Tty::write_all(tty_.screen_fd(), "\x1b[?2004h");
+        // Pasted text comes bracketed, so that none of it is taken for a key's sequence. The
+        // keyboard protocol query is followed by a device attributes request, which every
+        // terminal answers: an answer to the first before the second means the protocol is there.
+        Tty::write_all(tty_.screen_fd(), "\x1b[?2004h\x1b[?u\x1b[c");
+        probed_ = true;
         input_thread_ = std::thread([this] { read_keys(); });
     }
 }
@@ -45,12 +51,19 @@ void TerminalDevice::restore() {
         return;
     }
     restored_ = true;
+    // A late answer to the start-up queries must not spill into the shell: give it a moment.
+    for (int waited = 0; probed_ && !probe_answered_ && waited < 20; ++waited) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     signals::uninstall();
     keyboard_.close();
     if (input_thread_.joinable()) {
         const char quit = 'q';
         Tty::write_all(wake_pipe_[1], std::string_view(&quit, 1));
         input_thread_.join();
+    }
+    if (flags_pushed_) {
+        Tty::write_all(tty_.screen_fd(), "\x1b[<u"); // the keyboard flags popped
     }
     if (tty_.input_is_console()) {
         Tty::write_all(tty_.screen_fd(), "\x1b[?2004l");
@@ -95,6 +108,23 @@ void TerminalDevice::beep() {
     Tty::write_all(tty_.screen_fd(), "\a");
 }
 
+void TerminalDevice::print(std::string_view bytes) {
+    printer_.write(bytes);
+}
+
+void TerminalDevice::answer(TerminalReply reply) {
+    if (reply == TerminalReply::keyboard_flags && !flags_pushed_) {
+        // Disambiguate (1), event types (2), all keys as escape codes (8) and the text they type
+        // (16): Ctrl+Break, Pause, Ctrl+PrtSc, the lock keys and releases reach the watcher,
+        // and typed text does not depend on the keyboard layout.
+        Tty::write_all(tty_.screen_fd(), "\x1b[>27u");
+        flags_pushed_ = true;
+        signals::set_keyboard_flags_pushed(true);
+    } else if (reply == TerminalReply::device_attributes) {
+        probe_answered_ = true;
+    }
+}
+
 void TerminalDevice::present(const ScreenModel& screen) {
     last_screen_ = &screen;
     if (!tty_.has_screen()) {
@@ -108,7 +138,18 @@ void TerminalDevice::present(const ScreenModel& screen) {
 
 void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
     std::vector<Key> keys;
+    bool requested = false;
     for (const KeyEvent& event : events) {
+        if (event.reply != TerminalReply::none) {
+            answer(event.reply);
+            continue;
+        }
+        const WatchResult watched = watch_key(event, run_state_.paused.load());
+        requested =
+            requested || watched.request_break || watched.request_pause || watched.request_echo;
+        if (!apply_watch(watched, run_state_)) {
+            continue;
+        }
         if (event.refused) {
             beep();
         } else if (event.has_key && event.action != KeyAction::release) {
@@ -116,6 +157,9 @@ void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
         }
     }
     keyboard_.push_all(keys);
+    if (requested) {
+        keyboard_.notify();
+    }
 }
 
 void TerminalDevice::read_keys() {

@@ -10,13 +10,15 @@
 #include "console/keyboard_buffer.hpp"
 #include "console/run_state.hpp"
 #include "console/screen_renderer.hpp"
+#include "platform/printer.hpp"
 #include "platform/tty.hpp"
 
 namespace talmeron {
 
 class TerminalDevice final : public ConsoleDevice {
 public:
-    TerminalDevice(Tty& tty, RunState& run_state, RenderOptions render_options);
+    TerminalDevice(Tty& tty, RunState& run_state, RenderOptions render_options,
+                   std::string printer_path);
     ~TerminalDevice() override;
 
     // The terminal given back: input thread stopped, the last screen left in place with the
@@ -28,11 +30,13 @@ public:
     std::optional<std::uint8_t> read_input_byte() override;
     void write_output(std::string_view bytes) override;
     void beep() override;
+    void print(std::string_view bytes) override;
     void present(const ScreenModel& screen) override;
 
 private:
     void read_keys();
     void deliver(const std::vector<KeyEvent>& events);
+    void answer(TerminalReply reply);
 
     Tty& tty_;
     RunState& run_state_;
@@ -41,6 +45,11 @@ private:
     KeyDecoder decoder_;
     int wake_pipe_[2] = {-1, -1};
     std::atomic<bool> repaint_{false};
+    // The keyboard protocol probe: asked at start, answered (or not) while the program runs.
+    bool probed_ = false;
+    std::atomic<bool> probe_answered_{false};
+    std::atomic<bool> flags_pushed_{false};
+    Printer printer_;
     const ScreenModel* last_screen_ = nullptr;
     std::thread input_thread_;
     bool restored_ = false;

@@ -8,7 +8,10 @@
 #include "console/program_end.hpp"
 #include "dialogue/dialogue.hpp"
 #include "fake_device.hpp"
+#include "platform/printer.hpp"
 #include "report/deg_min.hpp"
+
+#include <cerrno>
 
 namespace talmeron {
 namespace {
@@ -246,6 +249,44 @@ TEST(Frame, AStartUpFailureHasNoLocationAndNoWait) {
                  ProgramExit);
     EXPECT_EQ(device.output, "\r\nOut of memory\r\n");
     EXPECT_TRUE(device.keys.empty());
+}
+
+TEST(PrinterEcho, AFailureInTheBannerHasNoLineLabel) {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    state.printer_echo = true;
+    device.printer_failure = error_out_of_paper;
+    Console console{screen, device, {true, true}, state};
+    device.typed_by_hand = true;
+    device.type("x");
+    EXPECT_THROW(start_program(console, state, std::nullopt, [&] { run_dialogue(console); }),
+                 ProgramExit);
+    // The banner's first line end is the first thing printed.
+    EXPECT_EQ(row_text(screen, 3).substr(0, 57),
+              "Out of paper in line No line number in module TALMERON at");
+    EXPECT_EQ(row_text(screen, 5), "Hit any key to return to system");
+}
+
+TEST(PrinterEcho, RedirectedOutputSendsOnlyTheAcceptedEntries) {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    state.printer_echo = true;
+    Console console{screen, device, {true, false}, state};
+    console.write_line(" TITLE");
+    device.type("12\r");
+    console.read_line("PROMPT");
+    EXPECT_EQ(device.printed, "12\r\n");
+}
+
+TEST(PrinterEcho, DeviceErrors) {
+    EXPECT_EQ(printer_error(ENOENT), 68);
+    EXPECT_EQ(printer_error(ENODEV), 68);
+    EXPECT_EQ(printer_error(ENOSPC), 27);
+    EXPECT_EQ(printer_error(EBUSY), 24);
+    EXPECT_EQ(printer_error(EIO), 25);
+    EXPECT_EQ(printer_error(EACCES), 57);
 }
 
 TEST(Frame, CtrlCWritesBreakAfterTheEntry) {

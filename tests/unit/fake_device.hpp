@@ -3,10 +3,12 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
 #include "console/console_device.hpp"
+#include "console/runtime_failure.hpp"
 
 namespace talmeron::testing {
 
@@ -16,9 +18,13 @@ public:
     std::deque<std::uint8_t> input; // a redirected standard input
     std::string output;             // a redirected standard output
     int beeps = 0;
+    std::string printed;
+    std::uint16_t printer_failure = 0; // the error a write to the printer raises
     int presents = 0;
     // Keys arrive one at a time, as typed by hand: none waits until the console waits for it.
     bool typed_by_hand = false;
+    // Runs instead of the usual wait: what happens while the program waits.
+    std::function<void()> on_wait;
 
     void type(std::string_view text) {
         for (char c : text) {
@@ -37,6 +43,10 @@ public:
         return key;
     }
     void wait_for_key(std::chrono::milliseconds) override {
+        if (on_wait) {
+            on_wait();
+            return;
+        }
         if (keys.empty()) {
             throw OutOfKeys{};
         }
@@ -52,6 +62,12 @@ public:
     }
     void write_output(std::string_view bytes) override { output += bytes; }
     void beep() override { ++beeps; }
+    void print(std::string_view bytes) override {
+        if (printer_failure != 0) {
+            raise_failure(printer_failure);
+        }
+        printed += bytes;
+    }
     void present(const ScreenModel&) override { ++presents; }
 
 private:

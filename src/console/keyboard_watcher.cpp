@@ -1,0 +1,102 @@
+#include "console/keyboard_watcher.hpp"
+
+namespace talmeron {
+
+namespace {
+
+enum class Watched {
+    ctrl_break,
+    pause,
+    with_alt, // Ctrl+Break or the pause key with Alt held as well
+    ctrl_print_screen,
+    insert_or_lock_or_alt,
+    ctrl_or_shift,
+    other,
+};
+
+Watched classify(const KeyEvent& event) {
+    const bool ctrl = (event.modifiers & modifier::ctrl) != 0;
+    const bool alt = (event.modifiers & modifier::alt) != 0;
+    switch (event.special) {
+    case SpecialKey::pause:
+        // The Pause key is the pause key; with Ctrl it is Break.
+        return alt ? Watched::with_alt : ctrl ? Watched::ctrl_break : Watched::pause;
+    case SpecialKey::scroll_lock:
+        if (ctrl) {
+            return alt ? Watched::with_alt : Watched::ctrl_break;
+        }
+        return Watched::insert_or_lock_or_alt;
+    case SpecialKey::num_lock:
+        if (ctrl) {
+            return alt ? Watched::with_alt : Watched::pause;
+        }
+        return Watched::insert_or_lock_or_alt;
+    case SpecialKey::print_screen:
+        return ctrl ? Watched::ctrl_print_screen : Watched::other;
+    case SpecialKey::caps_lock:
+    case SpecialKey::alt:
+        return Watched::insert_or_lock_or_alt;
+    case SpecialKey::ctrl:
+    case SpecialKey::shift:
+        return Watched::ctrl_or_shift;
+    case SpecialKey::none:
+        break;
+    }
+    if (!event.key.has_character() && event.has_key &&
+        (event.key.scan == scan::insert || event.key.scan == 0x92 || event.key.scan == 0xA2)) {
+        return Watched::insert_or_lock_or_alt;
+    }
+    if (event.key == extended_key(scan::ctrl_print_screen)) {
+        return Watched::ctrl_print_screen;
+    }
+    return Watched::other;
+}
+
+} // namespace
+
+WatchResult watch_key(const KeyEvent& event, bool paused) {
+    WatchResult result;
+    switch (classify(event)) {
+    case Watched::ctrl_break:
+        result.passes_on = false;
+        (paused ? result.request_pause : result.request_break) = true;
+        break;
+    case Watched::pause:
+        result.passes_on = false;
+        result.request_pause = !paused;
+        break;
+    case Watched::with_alt:
+        result.passes_on = false;
+        break;
+    case Watched::ctrl_print_screen:
+        result.request_echo = true;
+        result.request_pause = paused;
+        result.passes_on = !paused;
+        break;
+    case Watched::insert_or_lock_or_alt:
+        result.passes_on = !paused;
+        break;
+    case Watched::ctrl_or_shift:
+        break;
+    case Watched::other:
+        result.request_pause = paused;
+        result.passes_on = !paused;
+        break;
+    }
+    return result;
+}
+
+bool apply_watch(const WatchResult& result, RunState& state) {
+    if (result.request_echo) {
+        state.echo_pending.store(true, std::memory_order_release);
+    }
+    if (result.request_pause) {
+        state.pause_pending.store(true, std::memory_order_release);
+    }
+    if (result.request_break) {
+        state.break_pending.store(true, std::memory_order_release);
+    }
+    return result.passes_on;
+}
+
+} // namespace talmeron

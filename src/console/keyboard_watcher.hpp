@@ -1,0 +1,24 @@
+// The keyboard watcher sees every key press and release before the keyboard buffer does; it only
+// turns Ctrl+Break, the pause key and Ctrl+PrtSc into requests and decides whether a key goes on
+// into the buffer. It runs on the input thread and reads `paused`, never changes it.
+#pragma once
+
+#include "console/key_decoder.hpp"
+#include "console/run_state.hpp"
+
+namespace talmeron {
+
+struct WatchResult {
+    bool passes_on = true; // the key goes on toward the keyboard buffer
+    bool request_break = false;
+    bool request_pause = false;
+    bool request_echo = false;
+    friend bool operator==(const WatchResult&, const WatchResult&) = default;
+};
+
+WatchResult watch_key(const KeyEvent& event, bool paused);
+
+// Applies the result to the run state's request flags; true when the key goes on.
+bool apply_watch(const WatchResult& result, RunState& state);
+
+} // namespace talmeron

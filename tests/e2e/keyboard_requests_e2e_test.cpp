@@ -1,0 +1,207 @@
+// Break, pause and printer echo with the keys that a terminal speaking the kitty keyboard protocol
+// reports, as it sends them.
+#include <csignal>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "talmeron_session.hpp"
+
+namespace talmeron::e2e {
+namespace {
+
+constexpr const char* ctrl_break = "\x1b[57362;5u"; // Ctrl+Pause
+constexpr const char* pause_key = "\x1b[57362u";
+constexpr const char* ctrl_print_screen = "\x1b[57361;5u";
+const std::string first_row = "ENTER LATITUDE (DEG)  [ 30 ] ? ";
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A terminal that speaks the protocol answers the start-up query before the device attributes.
+std::unique_ptr<PtySession> start_with_keyboard_protocol(PtyOptions options = {}) {
+    auto session = start_talmeron(std::move(options));
+    session->type("\x1b[?0u");
+    EXPECT_TRUE(session->wait_until(
+        [&] { return session->output().find("\x1b[>27u") != std::string::npos; }));
+    return session;
+}
+
+void expect_clean_end(PtySession& session) {
+    const auto exit = session.wait_exit();
+    ASSERT_TRUE(exit);
+    EXPECT_TRUE(exit->exited);
+    EXPECT_EQ(exit->status, 0);
+    const std::string& out = session.output();
+    if (out.find("\x1b[>27u") != std::string::npos) {
+        EXPECT_GT(out.rfind("\x1b[<u"), out.rfind("\x1b[>27u")); // flags popped
+    }
+    const termios modes = session.terminal_modes();
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(session.cursor_visible());
+}
+
+TEST(KeyboardRequests, TypingWorksWithTheFlagsPushed) {
+    auto session = start_with_keyboard_protocol();
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    // 4, Shift+A (the text says "A"), Backspace, 5, each pressed and released; then Enter.
+    session->type("\x1b[52u\x1b[52;1:3u\x1b[57441u\x1b[97;2;65u\x1b[97;2:3u\x1b[57441;2:3u");
+    ASSERT_TRUE(session->wait_for_row(9, first_row + "4A"));
+    session->type("\x1b[127u\x1b[127;1:3u\x1b[53u\x1b[53;1:3u\x1b[13u\x1b[13;1:3u");
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
+    EXPECT_EQ(session->row_trimmed(9), first_row + "45");
+    session->send_signal(SIGTERM);
+    session->wait_exit();
+    EXPECT_GT(session->output().rfind("\x1b[<u"), session->output().rfind("\x1b[>27u"));
+}
+
+TEST(KeyboardRequests, CtrlBreakInAnEntry) {
+    auto session = start_with_keyboard_protocol();
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    session->type("12");
+    session->press(VTERM_KEY_LEFT);
+    ASSERT_TRUE(session->wait_until([&] { return session->cursor_column() == 33; }));
+    session->type(ctrl_break);
+    ASSERT_TRUE(session->wait_for_row(10, "Hit any key to return to system"));
+    EXPECT_EQ(session->row_trimmed(9), first_row + "1*Break*"); // at the entry's cursor
+    session->type("x");
+    expect_clean_end(*session);
+}
+
+TEST(KeyboardRequests, ThePauseKeyThenALetterThatEndsThePause) {
+    auto session = start_with_keyboard_protocol();
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    session->type("1");
+    ASSERT_TRUE(session->wait_for_row(9, first_row + "1"));
+    // Each key after the program has taken the one before, as a person types.
+    session->type(pause_key);
+    session->settle();
+    session->type("2"); // ends the pause, not taken
+    session->settle();
+    EXPECT_EQ(session->row_trimmed(9), first_row + "1");
+    session->type("3");
+    ASSERT_TRUE(session->wait_for_row(9, first_row + "13"));
+    session->type("\r");
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
+    EXPECT_EQ(session->row_trimmed(9), first_row + "13");
+}
+
+TEST(KeyboardRequests, CtrlBreakDuringAPauseEndsItASecondBreaks) {
+    auto session = start_with_keyboard_protocol();
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    session->type(pause_key);
+    session->settle();
+    session->type(ctrl_break);
+    session->settle();
+    EXPECT_EQ(session->screen().find("*Break*"), std::string::npos);
+    session->type("7");
+    ASSERT_TRUE(session->wait_for_row(9, first_row + "7")); // running again
+    session->type(ctrl_break);
+    ASSERT_TRUE(session->wait_for_row(10, "Hit any key to return to system"));
+    session->type("x");
+    expect_clean_end(*session);
+}
+
+TEST(KeyboardRequests, TheFinalWaitIgnoresBreakAndPauseAndDiscardsKeysTypedAhead) {
+    auto session = start_with_keyboard_protocol();
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    // Keys typed ahead with the failing entry are discarded before the wait.
+    session->type("1e400\rabc");
+    ASSERT_TRUE(session->wait_for_row(13, "Hit any key to return to system"));
+    session->type(ctrl_break);
+    session->type(pause_key);
+    EXPECT_FALSE(session->wait_exit(std::chrono::milliseconds(400)));
+    session->type("x");
+    expect_clean_end(*session);
+}
+
+TEST(KeyboardRequests, InterruptFromOutsideIsABreak) {
+    auto session = start_talmeron();
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    session->type("5");
+    ASSERT_TRUE(session->wait_for_row(9, first_row + "5"));
+    session->send_signal(SIGINT);
+    ASSERT_TRUE(session->wait_for_row(10, "Hit any key to return to system"));
+    EXPECT_EQ(session->row_trimmed(9), first_row + "5*Break*");
+    session->type("x");
+    expect_clean_end(*session);
+}
+
+std::string printer_file(const std::string& name) {
+    const std::string path = ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + name;
+    std::ofstream(path, std::ios::trunc); // the printer is there, empty
+    return path;
+}
+
+TEST(PrinterEcho, AWholePassToggledOnAndOff) {
+    const std::string printer = printer_file("_printer");
+    PtyOptions options;
+    options.environment = {"TALMERON_PRINTER=" + printer};
+    auto session = start_with_keyboard_protocol(options);
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    const int bells = session->bells();
+    session->type(ctrl_print_screen); // on; the key also reaches the entry, which beeps
+    ASSERT_TRUE(session->wait_until([&] { return session->bells() == bells + 1; }));
+    enter_pass(*session, {"", "", "", "", "", ""});
+    ASSERT_TRUE(wait_for_prompt(*session, "DO AGAIN (Y/n)"));
+    session->type(ctrl_print_screen); // off
+    ASSERT_TRUE(session->wait_until([&] { return session->bells() == bells + 2; }));
+    session->type("n\r");
+    expect_clean_end(*session);
+    const std::string expected = "\r\n"
+                                 "ENTER LATITUDE (MIN)  [ 0 ] ? \r\n"
+                                 "ENTER LATITUDE SIGN (N/S)  [ N ] ? \r\n"
+                                 "\r\n"
+                                 "ENTER DECLINATION (DEG)  [ 23 ] ? \r\n"
+                                 "ENTER DECLINATION (MIN)  [ 0 ] ? \r\n"
+                                 "ENTER DECLINATION SIGN (N/S)  [ N ] ? \r\n"
+                                 " LAT =  30\xF8"
+                                 "00.0' N,  DEC =  23\xF8"
+                                 "00.0' N,  SAME NAME\r\n"
+                                 "\r\n"
+                                 " Alt =  51.39\xF8\r\n"
+                                 " t   =  42.67\xF8\r\n"
+                                 "\r\n"
+                                 " LHA =  42.67\xF8, OR 317.33\xF8\r\n"
+                                 " Z   =  90.00\xF8\r\n"
+                                 " Zn  =  90.00\xF8, OR 270.00\xF8\r\n"
+                                 "\r\n"
+                                 "DO AGAIN (Y/n)? ";
+    EXPECT_EQ(read_file(printer), expected);
+    std::remove(printer.c_str());
+}
+
+TEST(PrinterEcho, DeviceFailuresAreReportedWithTheirLabel) {
+    const std::string missing = ::testing::TempDir() + "talmeron_no_such_dir/printer";
+    struct Case {
+        std::string printer;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"/dev/full", "Out of paper in line 1000 of module TALMERON at address "},
+        {missing, "Device unavailable in line 1000 of module TALMERON at address "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.printer);
+        PtyOptions options;
+        options.environment = {"TALMERON_PRINTER=" + c.printer};
+        auto session = start_with_keyboard_protocol(options);
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+        session->type(ctrl_print_screen);
+        session->settle();
+        session->type("20\r"); // the accepted entry is the first thing printed
+        ASSERT_TRUE(session->wait_for_text("Hit any key to return to system"));
+        EXPECT_EQ(session->row_trimmed(11).substr(0, std::string(c.report).size()), c.report);
+        session->type("x");
+        expect_clean_end(*session);
+    }
+}
+
+} // namespace
+} // namespace talmeron::e2e
