@@ -1,0 +1,1 @@
+# Installing the program and its manual page, and the Debian package.
