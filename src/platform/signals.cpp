@@ -1,6 +1,8 @@
 #include "platform/signals.hpp"
 
+#include <cerrno>
 #include <csignal>
+#include <pthread.h>
 #include <cstring>
 #include <unistd.h>
 
@@ -28,23 +30,23 @@ void write_bytes(int fd, const char* bytes, std::size_t length) {
 }
 
 // Only async-signal-safe calls from here on.
-void give_back_terminal() {
-    if (restored.exchange(true)) {
-        return;
-    }
-    char bytes[64];
+
+// Keyboard flags popped, bracketed paste off, scroll region, attributes, cursor shape and
+// visibility back, and the cursor below the text; then the terminal's own modes.
+void give_back(bool flags) {
+    char bytes[96];
     std::size_t length = 0;
     auto add = [&](const char* text) {
         while (*text && length < sizeof bytes) {
             bytes[length++] = *text++;
         }
     };
-    if (flags_pushed.load()) {
+    if (flags) {
         add("\x1b[<u");
     }
-    // Bracketed paste off; scroll region, attributes, cursor shape and visibility back; the
-    // cursor below the text.
-    add("\x1b[?2004l\x1b[r\x1b[0m\x1b[0 q\x1b[?25h\x1b[");
+    add("\x1b[?2004l\x1b[r\x1b[0m");
+    add(targets.linux_console ? "\x1b[?0c" : "\x1b[0 q");
+    add("\x1b[?25h\x1b[");
     char digits[12];
     int count = 0;
     for (int row = cursor_row.load(); row > 0 && count < 11; row /= 10) {
@@ -60,10 +62,61 @@ void give_back_terminal() {
     }
 }
 
+void give_back_terminal() {
+    if (!restored.exchange(true)) {
+        give_back(flags_pushed.load());
+    }
+}
+
 void on_ending_signal(int signal_number) {
     give_back_terminal();
     std::signal(signal_number, SIG_DFL);
     raise(signal_number);
+}
+
+std::atomic<bool> stopped{false};
+
+void set_handler(int signal_number, void (*handler)(int));
+
+void wake(char reason) { write_bytes(targets.wake_fd, &reason, 1); }
+
+// Raw mode and the keyboard set-up again, and a full repaint, after the process was stopped.
+void resume() {
+    if (restored.load()) {
+        return;
+    }
+    if (targets.mode_fd >= 0) {
+        tcsetattr(targets.mode_fd, TCSADRAIN, &targets.raw_modes);
+    }
+    if (stopped.exchange(false) && targets.keyboard_setup) {
+        write_bytes(targets.screen_fd, "\x1b[?2004h", 8);
+        if (flags_pushed.load()) {
+            write_bytes(targets.screen_fd, "\x1b[>27u", 7);
+        }
+    }
+    wake('w');
+}
+
+void on_stop(int signal_number) {
+    const int saved_errno = errno;
+    if (!restored.load() && !stopped.exchange(true)) {
+        give_back(flags_pushed.load());
+    }
+    std::signal(signal_number, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, signal_number);
+    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+    raise(signal_number); // stops here until continued
+    set_handler(signal_number, on_stop);
+    resume();
+    errno = saved_errno;
+}
+
+void on_continue(int) {
+    const int saved_errno = errno;
+    resume();
+    errno = saved_errno;
 }
 
 void on_interrupt(int) {
@@ -71,15 +124,13 @@ void on_interrupt(int) {
     if (targets.run_state != nullptr) {
         targets.run_state->break_pending.store(true);
     }
-    const char wake = 'b';
-    write_bytes(targets.wake_fd, &wake, 1);
+    wake('b');
     errno = saved_errno;
 }
 
 void on_resize(int) {
     const int saved_errno = errno;
-    const char wake = 'w';
-    write_bytes(targets.wake_fd, &wake, 1);
+    wake('w');
     errno = saved_errno;
 }
 
@@ -102,6 +153,8 @@ void install(const Targets& new_targets) {
     }
     set_handler(SIGINT, on_interrupt);
     set_handler(SIGWINCH, on_resize);
+    set_handler(SIGTSTP, on_stop);
+    set_handler(SIGCONT, on_continue);
 }
 
 void set_cursor_row(int row) {

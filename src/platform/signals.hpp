@@ -1,5 +1,6 @@
-// Signals: a break request for SIGINT, a repaint for SIGWINCH, and for the signals that end the
-// process the terminal given back first (precomputed bytes, write and tcsetattr only).
+// Signals: a break request for SIGINT, a repaint for SIGWINCH, for the signals that end the process
+// the terminal given back first, and for a stop from outside the terminal given back while stopped
+// and taken again on continue (write and tcsetattr only, the bytes worked out beforehand).
 #pragma once
 
 #include <atomic>
@@ -13,6 +14,9 @@ struct Targets {
     int screen_fd = -1; // where the restoring bytes go
     int mode_fd = -1;   // whose modes go back
     termios saved_modes{};
+    termios raw_modes{};
+    bool keyboard_setup = false; // bracketed paste (and the keyboard flags) to set again on continue
+    bool linux_console = false;
     int wake_fd = -1; // the input thread's wake-up pipe
     RunState* run_state = nullptr;
 };

@@ -25,8 +25,16 @@ TerminalDevice::TerminalDevice(Tty& tty, RunState& run_state, RenderOptions rend
         wake_pipe_[0] = wake_pipe_[1] = -1;
     }
     tty_.enter_raw_mode();
-    signals::install(
-        {tty_.screen_fd(), tty_.mode_fd(), tty_.saved_modes(), wake_pipe_[1], &run_state_});
+    signals::install({
+        .screen_fd = tty_.screen_fd(),
+        .mode_fd = tty_.mode_fd(),
+        .saved_modes = tty_.saved_modes(),
+        .raw_modes = tty_.raw_modes(),
+        .keyboard_setup = tty_.input_is_console(),
+        .linux_console = render_options.linux_console,
+        .wake_fd = wake_pipe_[1],
+        .run_state = &run_state_,
+    });
     if (tty_.input_is_console()) {
         // Pasted text comes bracketed, so that none of it is taken for a key's sequence. The
         // keyboard protocol query is followed by a device attributes request, which every

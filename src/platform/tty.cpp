@@ -48,6 +48,7 @@ void Tty::enter_raw_mode() {
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(mode_fd_, TCSADRAIN, &raw) == 0) {
         raw_ = true;
+        raw_modes_ = raw;
     }
 }
 

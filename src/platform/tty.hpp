@@ -34,6 +34,7 @@ public:
 
     int mode_fd() const { return raw_ ? mode_fd_ : -1; }
     const termios& saved_modes() const { return saved_; }
+    const termios& raw_modes() const { return raw_modes_; }
 
     // Writes everything, retrying interrupted writes; errors are ignored.
     static void write_all(int fd, std::string_view bytes);
@@ -45,6 +46,7 @@ private:
     bool owns_screen_fd_ = false;
     int mode_fd_ = -1; // the terminal whose modes were changed
     termios saved_{};
+    termios raw_modes_{};
     bool raw_ = false;
 };
 

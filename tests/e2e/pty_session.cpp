@@ -495,7 +495,9 @@ bool PtySession::wait_until(const std::function<bool()>& condition, milliseconds
         if (hung_up_ || Clock::now() >= deadline) {
             return false;
         }
-        pump(std::chrono::ceil<milliseconds>(remaining(deadline)));
+        // Short rounds, so that a condition on something other than output (the terminal's
+        // modes, a file) is looked at again soon.
+        pump(std::min(std::chrono::ceil<milliseconds>(remaining(deadline)), milliseconds(20)));
     }
 }
 

@@ -72,7 +72,8 @@ public:
     // True once row `row`, trailing blanks removed, equals `text`.
     bool wait_for_row(int row, std::string_view text,
                       std::chrono::milliseconds timeout = default_timeout);
-    // True once `condition` holds; it is checked after each batch of output. False at the
+    // True once `condition` holds; it is checked after each batch of output and at least every
+    // 20 ms. False at the
     // timeout, or as soon as the program has closed the terminal with the condition still false.
     bool wait_until(const std::function<bool()>& condition,
                     std::chrono::milliseconds timeout = default_timeout);

@@ -1,0 +1,191 @@
+// The terminal given back on every way out, stops and continues, resize storms, and a long session.
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "talmeron_session.hpp"
+
+namespace talmeron::e2e {
+namespace {
+
+void expect_given_back(PtySession& session) {
+    const termios modes = session.terminal_modes();
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(modes.c_lflag & ISIG);
+    EXPECT_TRUE(modes.c_oflag & OPOST);
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_EQ(session.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+}
+
+TEST(Reliability, SignalsThatEndTheProcess) {
+    for (int signal_number : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS}) {
+        SCOPED_TRACE(signal_number);
+        auto session = start_talmeron();
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+        session->type("12");
+        ASSERT_TRUE(session->wait_until([&] { return session->cursor_column() == 34; }));
+        session->send_signal(signal_number);
+        const auto exit = session->wait_exit();
+        ASSERT_TRUE(exit);
+        EXPECT_FALSE(exit->exited);
+        EXPECT_EQ(exit->signal, signal_number); // ends as a Unix program does for that signal
+        expect_given_back(*session);
+        EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 12");
+    }
+}
+
+TEST(Reliability, StoppedFromOutsideAndContinued) {
+    PtyOptions options;
+    options.as_foreground_job = true;
+    auto session = start_talmeron(options);
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    session->type("4");
+    ASSERT_TRUE(session->wait_for_row(9, "ENTER LATITUDE (DEG)  [ 30 ] ? 4"));
+    session->send_signal(SIGTSTP);
+    ASSERT_TRUE(session->wait_until([&] { return session->terminal_modes().c_lflag & ICANON; }));
+    expect_given_back(*session);
+    const std::size_t stopped_at = session->output().size();
+    session->send_signal(SIGCONT);
+    // Raw mode again and everything drawn afresh.
+    ASSERT_TRUE(session->wait_until([&] {
+        return !(session->terminal_modes().c_lflag & ICANON) &&
+               session->output().find("\x1b[2J", stopped_at) != std::string::npos &&
+               session->cursor_visible();
+    }));
+    EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 4");
+    session->type("5\r");
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
+    EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 45");
+}
+
+TEST(Reliability, ResizeStormsWhileTyping) {
+    auto session = start_talmeron();
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    std::string typed;
+    for (int i = 0; i < 120; ++i) {
+        session->resize(i % 2 == 0 ? 100 : 80, i % 3 == 0 ? 30 : 25);
+        const char c = static_cast<char>('a' + i % 26);
+        session->type(std::string(1, c));
+        typed += c;
+    }
+    session->resize(80, 25);
+    ASSERT_TRUE(session->wait_until([&] {
+        return (session->row(9) + session->row(10)).find(typed.substr(0, 40)) != std::string::npos;
+    })) << session->screen();
+    session->settle();
+    const std::string rows = session->row(9) + session->row(10);
+    EXPECT_EQ(rows.substr(31, 120), typed);
+    session->type("\r");
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
+}
+
+long resident_kib(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stol(line.substr(6));
+        }
+    }
+    return -1;
+}
+
+std::string deg_min(int degrees, int minutes) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%3d°%02d.0'", degrees, minutes);
+    return text;
+}
+
+// Two thousand passes typed with random entries: numbers, junk, long entries, edits. Every echo
+// line must show what was typed (no key lost), and resident memory must stay flat.
+TEST(Reliability, TwoThousandPasses) {
+    auto session = start_talmeron();
+    std::mt19937 random(20261222);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    long memory_early = 0;
+    long memory_late = 0;
+    const auto started = std::chrono::steady_clock::now();
+    for (int pass = 1; pass <= 2000; ++pass) {
+        SCOPED_TRACE(pass);
+        int values[4];
+        std::string names[2];
+        for (int entry = 0; entry < 6; ++entry) {
+            ASSERT_TRUE(wait_for_prompt(*session, entry_prompts[entry])) << session->screen();
+            if (entry == 2 || entry == 5) {
+                static const char* choices[] = {"N", "S", "n", "s"};
+                names[entry / 3] = choices[pick(4)];
+                session->type(names[entry / 3] + "\r");
+                continue;
+            }
+            int& value = values[entry < 2 ? entry : entry - 1];
+            value = pick(entry % 3 == 0 ? 90 : 60);
+            const std::string number = std::to_string(value);
+            switch (pick(5)) {
+            case 0: // junk first, erased by Ctrl+U, or now and then by Esc, which waits to
+                    // stand alone
+                session->type("junk text, erased");
+                ASSERT_TRUE(session->wait_until([&] {
+                    return session->row(session->cursor_row()).find("erased") != std::string::npos;
+                }));
+                if (pass % 50 == 0) {
+                    session->press(VTERM_KEY_ESCAPE);
+                } else {
+                    session->type("\x15");
+                }
+                ASSERT_TRUE(wait_for_prompt(*session, entry_prompts[entry]));
+                session->type(number + "\r");
+                break;
+            case 1: // a long entry of blanks around the number
+                session->type(std::string(60, ' ') + number + std::string(100, ' ') + "\r");
+                break;
+            case 2: // typed with an edit: an extra digit deleted
+                session->type(number + "9");
+                session->press(VTERM_KEY_BACKSPACE);
+                session->type("\r");
+                break;
+            case 3: // letters read as 0
+                value = 0;
+                session->type("abc\r");
+                break;
+            default:
+                session->type(number + "\r");
+                break;
+            }
+        }
+        ASSERT_TRUE(wait_for_prompt(*session, "DO AGAIN (Y/n)")) << session->screen();
+        const auto upper = [](std::string name) {
+            return name == "n" ? "N" : name == "s" ? "S" : name;
+        };
+        const std::string lat = upper(names[0]);
+        const std::string dec = upper(names[1]);
+        const std::string expected = " LAT = " + deg_min(values[0], values[1]) + " " + lat +
+                                     ",  DEC = " + deg_min(values[2], values[3]) + " " + dec +
+                                     ",  " + (lat == dec ? "SAME NAME" : "CONTRARY NAME");
+        ASSERT_EQ(session->row_trimmed(1), expected);
+        if (pass == 100) {
+            memory_early = resident_kib(session->pid());
+        }
+        if (pass == 2000) {
+            memory_late = resident_kib(session->pid());
+        }
+        session->type(pass == 2000 ? "n\r" : "\r");
+    }
+    const auto exit = session->wait_exit();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->status, 0);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    std::printf("2000 passes in %.1f s; resident memory %ld KiB at pass 100, %ld KiB at 2000\n",
+                seconds, memory_early, memory_late);
+    EXPECT_GT(memory_early, 0);
+    EXPECT_LT(memory_late - memory_early, 256); // flat: no leak
+}
+
+} // namespace
+} // namespace talmeron::e2e
