@@ -2,7 +2,7 @@
 
 # Debian packages that building and testing need.
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
-            pkg-config libvterm-dev tmux
+            pkg-config libvterm-dev tmux libncurses-dev
 
 FUZZ_TARGETS := parse_number number_format
 FUZZ_SECONDS ?= 600
@@ -51,8 +51,8 @@ asan: deps
 bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
-	./build/bench/bench/number_text_bench
-	./build/bench/bench/terminal_bench
+	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/number_text_bench
+	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/terminal_bench
 
 fuzz: deps
 	$(MAKE) --no-print-directory fuzz-run SECONDS=$(FUZZ_SECONDS)

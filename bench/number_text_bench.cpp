@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iomanip>
 #include <iostream>
 #include <map>
@@ -223,7 +224,10 @@ constexpr Goal goals[] = {
     {"parse_number", "from_chars", "std::from_chars", 1 / 1.5, "within 1.5x (>= 0.67x)"},
 };
 
+// The ratios also go, one tab-separated row each, to the file that TALMERON_BENCH_ROWS names, for
+// the terminal benchmark to show in the one table of `make bench`.
 void print_ratios(const CollectingReporter& reporter, const std::vector<std::string>& set_names) {
+    std::ostringstream rows;
     std::ostringstream table;
     table << std::fixed << std::setprecision(2);
     table << "\nTimes per value (CPU) and their ratios; speed-up is their time over ours.\n\n";
@@ -244,13 +248,19 @@ void print_ratios(const CollectingReporter& reporter, const std::vector<std::str
                 continue;
             }
             const double speed_up = theirs / ours;
+            const char* result = speed_up >= goal.least_speed_up ? "met" : "missed";
             table << std::setw(10) << ours << std::setw(12) << theirs << std::setw(9) << speed_up
                   << "x"
-                  << "  " << std::left << std::setw(28) << goal.wording
-                  << (speed_up >= goal.least_speed_up ? "met" : "missed") << '\n';
+                  << "  " << std::left << std::setw(28) << goal.wording << result << '\n';
+            rows << goal.ours << " against " << goal.theirs_label << ", " << set_name << " values\t"
+                 << std::fixed << std::setprecision(2) << speed_up << "x (" << ours
+                 << " ns against " << theirs << " ns)\t" << goal.wording << '\t' << result << '\n';
         }
     }
     std::cout << table.str() << std::flush;
+    if (const char* path = std::getenv("TALMERON_BENCH_ROWS")) {
+        std::ofstream(path) << rows.str();
+    }
 }
 
 } // namespace

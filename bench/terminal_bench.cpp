@@ -43,6 +43,7 @@ constexpr milliseconds key_quiet{50};
 struct Settings {
     std::string talmeron = TALMERON_BINARY;
     std::string hello = HELLO_BINARY;
+    std::string curses = CURSES_BINARY;
     bool verbose = false;
 };
 
@@ -205,9 +206,11 @@ void run_series(
     }
 }
 
-EntryFigures measure_entry(const Settings& settings) {
+// The entry's edits on `program`; insert mode shows as the block cursor only where the program
+// shapes its cursor.
+EntryFigures measure_entry(const std::string& program, bool block_cursor_in_insert_mode) {
     EntryFigures figures;
-    PtySession session(settings.talmeron);
+    PtySession session(program);
     if (!wait_for_prompt(session, first_prompt)) {
         throw std::runtime_error("the first prompt never showed; screen:\n" + session.screen());
     }
@@ -253,7 +256,10 @@ EntryFigures measure_entry(const Settings& settings) {
     // Insert mode shows as the block cursor.
     run_series(
         session, entry, figures.ins, 1, [&] { session.press(VTERM_KEY_INS); }, [] {},
-        [&] { return session.cursor_shape() == VTERM_PROP_CURSORSHAPE_BLOCK; });
+        [&] {
+            return !block_cursor_in_insert_mode ||
+                   session.cursor_shape() == VTERM_PROP_CURSORSHAPE_BLOCK;
+        });
     for (int i = 0; i < inserted && !failed(); ++i) {
         const char c = static_cast<char>('P' + i);
         run_series(
@@ -407,16 +413,39 @@ void print_bytes(const KeySeries& series, bool verbose) {
     }
 }
 
+// The number text's ratios, when the number text benchmark left them in TALMERON_BENCH_ROWS.
+void add_number_text_rows(std::vector<Row>& rows) {
+    const char* path = std::getenv("TALMERON_BENCH_ROWS");
+    std::ifstream in(path == nullptr ? "" : path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        Row row;
+        std::getline(fields, row.measure, '\t');
+        std::getline(fields, row.value, '\t');
+        std::getline(fields, row.goal, '\t');
+        std::getline(fields, row.verdict, '\t');
+        rows.push_back(row);
+    }
+}
+
 int run(const Settings& settings) {
     std::vector<Row> rows;
+    add_number_text_rows(rows);
     std::vector<std::string> notes;
     constexpr long memory_goal_kib = 4 * 1024;
 
     std::optional<EntryFigures> entry;
     try {
-        entry = measure_entry(settings);
+        entry = measure_entry(settings.talmeron, true);
     } catch (const std::exception& error) {
         notes.push_back(std::string("entry figures: ") + error.what());
+    }
+    std::optional<EntryFigures> curses;
+    try {
+        curses = measure_entry(settings.curses, false);
+    } catch (const std::exception& error) {
+        notes.push_back(std::string("curses figures: ") + error.what());
     }
     if (entry) {
         rows.push_back({"bytes until the first prompt", bytes_text(entry->to_prompt), "-", "-"});
@@ -429,6 +458,17 @@ int run(const Settings& settings) {
         add_series_rows(rows, entry->middle, std::nullopt);
         for (const KeySeries* series :
              {&entry->typed, &entry->backspace, &entry->left, &entry->ins, &entry->middle}) {
+            if (!series->failure.empty()) {
+                notes.push_back(series->name + ": " + series->failure);
+            }
+        }
+    }
+    if (curses) {
+        rows.push_back({"curses: bytes until the prompt", bytes_text(curses->to_prompt), "-", "-"});
+        for (KeySeries* series :
+             {&curses->typed, &curses->backspace, &curses->left, &curses->ins, &curses->middle}) {
+            series->name = "curses: " + series->name;
+            add_series_rows(rows, *series, std::nullopt);
             if (!series->failure.empty()) {
                 notes.push_back(series->name + ": " + series->failure);
             }
