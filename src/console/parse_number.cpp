@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "console/floating_point.hpp"
 #include "console/number_text.hpp"
@@ -26,6 +27,30 @@ char upper(char c) {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
+}
+
+std::uint64_t load_eight(const char* text) {
+    std::uint64_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof bytes);
+    return bytes;
+}
+
+// Whether the eight bytes from `text` are all decimal digits: each byte 0x30 to 0x39.
+bool eight_digits(const char* text) {
+    const std::uint64_t bytes = load_eight(text);
+    return ((bytes & 0xF0F0F0F0F0F0F0F0) |
+            (((bytes + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) == 0x3333333333333333;
+}
+
+// The value of eight decimal digits, combined pairwise within one word (the first digit is the
+// lowest byte).
+std::uint32_t read_eight_digits(const char* text) {
+    std::uint64_t value = load_eight(text) - 0x3030303030303030;
+    value = value * 10 + (value >> 8); // each pair of digits
+    value = ((value & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
+             ((value >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
+            32;
+    return static_cast<std::uint32_t>(value);
 }
 
 class Cursor {
@@ -145,21 +170,35 @@ double parse_number(std::string_view text) {
     int kept = 0;
     std::int64_t before_point = 0; // significant digits before the point
     bool significant = false;
-    for (; at != end; ++at) {
-        const char c = *at;
-        const auto digit = static_cast<unsigned>(static_cast<unsigned char>(c) - '0');
-        if (digit <= 9) {
-            significant = true;
+    // Runs of significant digits, with blanks and one point between them. The first run, if there
+    // is one, starts with a digit other than 0.
+    for (;;) {
+        const char* const run = at;
+        while (at != end && is_digit(*at)) {
+            // Eight digits at once while they all fit the eighteen kept.
+            if (kept + 8 <= significant_digits_kept && end - at >= 8 && eight_digits(at)) {
+                whole = whole * 100'000'000 + read_eight_digits(at);
+                kept += 8;
+                at += 8;
+                continue;
+            }
             if (kept < significant_digits_kept) {
-                whole = whole * 10 + digit;
+                whole = whole * 10 + static_cast<std::uint64_t>(*at - '0');
                 ++kept;
             }
-            before_point += point ? 0 : 1;
-        } else if (c == '.' && !point) {
-            point = true;
-        } else if (!passed_over(c)) {
+            ++at;
+        }
+        significant = significant || at != run;
+        before_point += point ? 0 : at - run;
+        if (at == end) {
             break;
         }
+        if (*at == '.' && !point) {
+            point = true;
+        } else if (!passed_over(*at)) {
+            break;
+        }
+        ++at;
     }
     any_digit = any_digit || significant;
 
