@@ -18,18 +18,6 @@ void expect_rows(PtySession& session, int first, const std::vector<std::string>&
     }
 }
 
-void expect_clean_exit(PtySession& session) {
-    const auto exit = session.wait_exit();
-    ASSERT_TRUE(exit);
-    EXPECT_TRUE(exit->exited);
-    EXPECT_EQ(exit->status, 0);
-    EXPECT_TRUE(session.cursor_visible());
-    const termios modes = session.terminal_modes();
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_oflag & OPOST);
-}
-
 TEST(DialogueOnTerminal, TypicalFirstPassRowByRow) {
     auto session = start_talmeron();
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));

@@ -47,8 +47,8 @@ TEST_F(EditingFixture, AWrappedEntryEditedAcrossTheRowBoundary) {
     session->type(entry);
     ASSERT_TRUE(shows_entry(entry));
     press(VTERM_KEY_LEFT, 15); // back onto the first row
-    ASSERT_TRUE(session->wait_until([&] { return session->cursor_row() == first_row; }));
-    EXPECT_EQ(session->cursor_column(), 32 + 45);
+    ASSERT_TRUE(session->wait_until(
+        [&] { return session->cursor_row() == first_row && session->cursor_column() == 32 + 45; }));
     press(VTERM_KEY_DEL, 5);
     entry.erase(45, 5);
     ASSERT_TRUE(shows_entry(entry)) << session->screen();

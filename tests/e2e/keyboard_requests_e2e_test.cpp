@@ -32,21 +32,6 @@ std::unique_ptr<PtySession> start_with_keyboard_protocol(PtyOptions options = {}
     return session;
 }
 
-void expect_clean_end(PtySession& session) {
-    const auto exit = session.wait_exit();
-    ASSERT_TRUE(exit);
-    EXPECT_TRUE(exit->exited);
-    EXPECT_EQ(exit->status, 0);
-    const std::string& out = session.output();
-    if (out.find("\x1b[>27u") != std::string::npos) {
-        EXPECT_GT(out.rfind("\x1b[<u"), out.rfind("\x1b[>27u")); // flags popped
-    }
-    const termios modes = session.terminal_modes();
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(session.cursor_visible());
-}
-
 TEST(KeyboardRequests, TypingWorksWithTheFlagsPushed) {
     auto session = start_with_keyboard_protocol();
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
@@ -66,12 +51,14 @@ TEST(KeyboardRequests, CtrlBreakInAnEntry) {
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
     session->type("12");
     session->press(VTERM_KEY_LEFT);
-    ASSERT_TRUE(session->wait_until([&] { return session->cursor_column() == 33; }));
+    ASSERT_TRUE(session->wait_until([&] {
+        return session->row_trimmed(9) == first_row + "12" && session->cursor_column() == 33;
+    }));
     session->type(ctrl_break);
     ASSERT_TRUE(session->wait_for_row(10, "Hit any key to return to system"));
     EXPECT_EQ(session->row_trimmed(9), first_row + "1*Break*"); // at the entry's cursor
     session->type("x");
-    expect_clean_end(*session);
+    expect_clean_exit(*session);
 }
 
 TEST(KeyboardRequests, ThePauseKeyThenALetterThatEndsThePause) {
@@ -105,7 +92,7 @@ TEST(KeyboardRequests, CtrlBreakDuringAPauseEndsItASecondBreaks) {
     session->type(ctrl_break);
     ASSERT_TRUE(session->wait_for_row(10, "Hit any key to return to system"));
     session->type("x");
-    expect_clean_end(*session);
+    expect_clean_exit(*session);
 }
 
 TEST(KeyboardRequests, TheFinalWaitIgnoresBreakAndPauseAndDiscardsKeysTypedAhead) {
@@ -118,7 +105,7 @@ TEST(KeyboardRequests, TheFinalWaitIgnoresBreakAndPauseAndDiscardsKeysTypedAhead
     session->type(pause_key);
     EXPECT_FALSE(session->wait_exit(std::chrono::milliseconds(400)));
     session->type("x");
-    expect_clean_end(*session);
+    expect_clean_exit(*session);
 }
 
 TEST(KeyboardRequests, InterruptFromOutsideIsABreak) {
@@ -130,7 +117,7 @@ TEST(KeyboardRequests, InterruptFromOutsideIsABreak) {
     ASSERT_TRUE(session->wait_for_row(10, "Hit any key to return to system"));
     EXPECT_EQ(session->row_trimmed(9), first_row + "5*Break*");
     session->type("x");
-    expect_clean_end(*session);
+    expect_clean_exit(*session);
 }
 
 std::string printer_file(const std::string& name) {
@@ -153,7 +140,7 @@ TEST(PrinterEcho, AWholePassToggledOnAndOff) {
     session->type(ctrl_print_screen); // off
     ASSERT_TRUE(session->wait_until([&] { return session->bells() == bells + 2; }));
     session->type("n\r");
-    expect_clean_end(*session);
+    expect_clean_exit(*session);
     const std::string expected = "\r\n"
                                  "ENTER LATITUDE (MIN)  [ 0 ] ? \r\n"
                                  "ENTER LATITUDE SIGN (N/S)  [ N ] ? \r\n"
@@ -199,7 +186,7 @@ TEST(PrinterEcho, DeviceFailuresAreReportedWithTheirLabel) {
         ASSERT_TRUE(session->wait_for_text("Hit any key to return to system"));
         EXPECT_EQ(session->row_trimmed(11).substr(0, std::string(c.report).size()), c.report);
         session->type("x");
-        expect_clean_end(*session);
+        expect_clean_exit(*session);
     }
 }
 

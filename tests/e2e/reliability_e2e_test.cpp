@@ -13,16 +13,6 @@
 namespace talmeron::e2e {
 namespace {
 
-void expect_given_back(PtySession& session) {
-    const termios modes = session.terminal_modes();
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_lflag & ISIG);
-    EXPECT_TRUE(modes.c_oflag & OPOST);
-    EXPECT_TRUE(session.cursor_visible());
-    EXPECT_EQ(session.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
-}
-
 TEST(Reliability, SignalsThatEndTheProcess) {
     for (int signal_number : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS}) {
         SCOPED_TRACE(signal_number);
@@ -35,9 +25,20 @@ TEST(Reliability, SignalsThatEndTheProcess) {
         ASSERT_TRUE(exit);
         EXPECT_FALSE(exit->exited);
         EXPECT_EQ(exit->signal, signal_number); // ends as a Unix program does for that signal
-        expect_given_back(*session);
+        expect_terminal_given_back(*session);
         EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 12");
     }
+}
+
+char process_state(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("State:", 0) == 0 && line.size() > 7) {
+            return line[7];
+        }
+    }
+    return '?';
 }
 
 TEST(Reliability, StoppedFromOutsideAndContinued) {
@@ -48,8 +49,12 @@ TEST(Reliability, StoppedFromOutsideAndContinued) {
     session->type("4");
     ASSERT_TRUE(session->wait_for_row(9, "ENTER LATITUDE (DEG)  [ 30 ] ? 4"));
     session->send_signal(SIGTSTP);
-    ASSERT_TRUE(session->wait_until([&] { return session->terminal_modes().c_lflag & ICANON; }));
-    expect_given_back(*session);
+    // As a shell does, continue only once the job has stopped.
+    ASSERT_TRUE(session->wait_until([&] {
+        return process_state(session->pid()) == 'T' &&
+               session->cursor_shape() == VTERM_PROP_CURSORSHAPE_BLOCK;
+    }));
+    expect_terminal_given_back(*session);
     const std::size_t stopped_at = session->output().size();
     session->send_signal(SIGCONT);
     // Raw mode again and everything drawn afresh.

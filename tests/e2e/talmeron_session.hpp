@@ -51,6 +51,36 @@ inline bool wait_for_entry_row(PtySession& session, int row) {
     });
 }
 
+// The terminal as the program found it: its modes, the cursor visible in the terminal's own shape,
+// the attributes reset, the keyboard flags popped if they were pushed, no alternate screen.
+inline void expect_terminal_given_back(const PtySession& session) {
+    const termios modes = session.terminal_modes();
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(modes.c_lflag & ISIG);
+    EXPECT_TRUE(modes.c_iflag & ICRNL);
+    EXPECT_TRUE(modes.c_oflag & OPOST);
+    EXPECT_TRUE(session.cursor_visible());
+    EXPECT_EQ(session.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+    EXPECT_FALSE(session.alternate_screen());
+    const std::string& out = session.output();
+    if (out.find("\x1b[0;37;40m") != std::string::npos) {
+        EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[0;37;40m"));
+    }
+    if (out.find("\x1b[>27u") != std::string::npos) {
+        EXPECT_GT(out.rfind("\x1b[<u"), out.rfind("\x1b[>27u"));
+    }
+}
+
+// The program's own way out: exit status 0 and the terminal given back.
+inline void expect_clean_exit(PtySession& session) {
+    const auto exit = session.wait_exit();
+    ASSERT_TRUE(exit);
+    EXPECT_TRUE(exit->exited);
+    EXPECT_EQ(exit->status, 0);
+    expect_terminal_given_back(session);
+}
+
 inline void answer(PtySession& session, std::string_view prompt, std::string_view line) {
     ASSERT_TRUE(wait_for_prompt(session, prompt)) << session.screen();
     session.type(std::string(line) + "\r");

@@ -1,4 +1,5 @@
 // The program as a terminal program: redirected streams, signals, odd sizes and odd input.
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -26,29 +27,6 @@ void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-void expect_exit_status_zero(PtySession& session) {
-    const auto exit = session.wait_exit();
-    ASSERT_TRUE(exit);
-    EXPECT_TRUE(exit->exited);
-    EXPECT_EQ(exit->status, 0);
-}
-
-void expect_terminal_given_back(PtySession& session) {
-    const termios modes = session.terminal_modes();
-    EXPECT_TRUE(modes.c_lflag & ICANON);
-    EXPECT_TRUE(modes.c_lflag & ECHO);
-    EXPECT_TRUE(modes.c_lflag & ISIG);
-    EXPECT_TRUE(modes.c_iflag & ICRNL);
-    EXPECT_TRUE(modes.c_oflag & OPOST);
-    EXPECT_TRUE(session.cursor_visible());
-    EXPECT_EQ(session.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK); // the terminal's default
-    EXPECT_FALSE(session.alternate_screen());
-    // Attributes reset: the last thing that set them was SGR 0.
-    const std::string& out = session.output();
-    EXPECT_NE(out.rfind("\x1b[0m"), std::string::npos);
-    EXPECT_GT(out.rfind("\x1b[0m"), out.rfind("\x1b[0;37;40m"));
-}
-
 TEST(TerminalProgram, TranscriptOfAWholeSession) {
     const std::string path = temporary_path("transcript");
     PtyOptions options;
@@ -63,7 +41,7 @@ TEST(TerminalProgram, TranscriptOfAWholeSession) {
     ASSERT_TRUE(session->wait_until([&] { return session->row_trimmed(1).empty(); }));
     ASSERT_TRUE(wait_for_entry_row(*session, 1));
     session->type("n\r");
-    expect_exit_status_zero(*session);
+    expect_clean_exit(*session);
     EXPECT_EQ(session->row_trimmed(1), "n");
     EXPECT_EQ(session->row_trimmed(2), "");
     const std::string expected =
@@ -101,13 +79,13 @@ TEST(TerminalProgram, RedirectedInputEndsInTheFirstDrain) {
     PtyOptions options;
     options.stdin_path = input;
     auto session = start_talmeron(options);
-    expect_exit_status_zero(*session);
+    expect_clean_exit(*session);
     EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)");
     expect_terminal_given_back(*session);
 
     options.stdout_path = output;
     auto both = start_talmeron(options);
-    expect_exit_status_zero(*both);
+    expect_clean_exit(*both);
     const std::string transcript = read_file(output);
     EXPECT_EQ(transcript.substr(transcript.size() - 25), "\r\n\r\nENTER LATITUDE (DEG) ");
     std::remove(input.c_str());
@@ -127,7 +105,7 @@ TEST(TerminalProgram, OutputClosedEarlyIsHarmless) {
     ASSERT_TRUE(wait_for_entry_row(session, 1));
     session.type("n\r");
     ASSERT_TRUE(session.wait_for_text("status=0")) << session.screen();
-    expect_exit_status_zero(session);
+    expect_clean_exit(session);
 }
 
 TEST(TerminalProgram, AFullDiskIsHarmless) {
@@ -141,7 +119,7 @@ TEST(TerminalProgram, AFullDiskIsHarmless) {
     ASSERT_TRUE(session->wait_until([&] { return session->row_trimmed(1).empty(); }));
     ASSERT_TRUE(wait_for_entry_row(*session, 1));
     session->type("n\r");
-    expect_exit_status_zero(*session);
+    expect_clean_exit(*session);
 }
 
 TEST(TerminalProgram, EndingSignalsGiveTheTerminalBack) {
@@ -183,7 +161,7 @@ TEST(TerminalProgram, SmallAndLargeTerminals) {
         enter_pass(*session, {"", "", "", "", "", ""});
         ASSERT_TRUE(wait_for_prompt(*session, "DO AGAIN (Y/n)")) << session->screen();
         session->type("n\r");
-        expect_exit_status_zero(*session);
+        expect_clean_exit(*session);
         expect_terminal_given_back(*session);
     }
 }
@@ -191,13 +169,15 @@ TEST(TerminalProgram, SmallAndLargeTerminals) {
 TEST(TerminalProgram, ALongPasteKeepsWhatFitsAndLosesNothingAfterIt) {
     auto session = start_talmeron();
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    const auto count_a = [&] {
+        const std::string screen = session->screen();
+        return static_cast<std::size_t>(std::count(screen.begin(), screen.end(), 'a'));
+    };
+    const std::size_t banner = count_a(); // the banner has a few
     session->type(std::string(10000, 'a') + "\r");
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
     EXPECT_GT(session->bells(), 0);
-    std::size_t kept = 0;
-    for (char c : session->screen()) {
-        kept += c == 'a' ? 1 : 0;
-    }
+    const std::size_t kept = count_a() - banner;
     EXPECT_GE(kept, 240u); // groups of 16 typed ahead; the group that passes 255 is refused
     EXPECT_LE(kept, 255u);
     session->type("\r");
