@@ -2,9 +2,9 @@
 
 # Debian packages that building and testing need.
 PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
-            pkg-config libvterm-dev tmux libncurses-dev
+            pkg-config libvterm-dev tmux libncurses-dev dpkg-dev man-db
 
-FUZZ_TARGETS := parse_number number_format
+FUZZ_TARGETS := parse_number number_format key_decoder line_editor
 FUZZ_SECONDS ?= 600
 FUZZ_SHORT_SECONDS ?= 5
 

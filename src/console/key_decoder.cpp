@@ -100,6 +100,10 @@ std::optional<std::uint8_t> alt_scan(char32_t c) {
 KeyEvent character_event(char32_t c, std::uint8_t modifiers) {
     KeyEvent event{};
     event.modifiers = modifiers;
+    if (c == 0) { // no character at all; never the empty keystroke that Ctrl+Break leaves
+        event.has_key = false;
+        return event;
+    }
     if (modifiers & modifier::alt) {
         if (const auto scan = alt_scan(c)) {
             event.key = extended_key(*scan);
@@ -117,8 +121,10 @@ KeyEvent character_event(char32_t c, std::uint8_t modifiers) {
             if (c == '@') {
                 event.key = extended_key(scan::ctrl_2);
             }
-        } else if (c == '2' || c == ' ') {
+        } else if (c == '2') {
             event.key = extended_key(scan::ctrl_2);
+        } else if (c == ' ') { // Ctrl+Space types a blank where it can be told from Ctrl+2
+            event.key = character_key(' ');
         } else if (c == '6') {
             event.key = character_key(code::ctrl_caret);
         } else if (c == '-') {
@@ -355,7 +361,8 @@ KeyEvent coded_key(char32_t number, std::uint8_t modifiers, char32_t text, bool 
         return alt ? KeyEvent{{}, KeyAction::press, modifiers, SpecialKey::none, false}
                    : character_event(ctrl ? code::ctrl_j : code::enter, 0);
     case 27:
-        return character_event(code::escape, 0);
+        return alt ? KeyEvent{extended_key(0x01), KeyAction::press, modifiers}
+                   : character_event(code::escape, 0);
     case 9:
         if (ctrl || alt) {
             return KeyEvent{extended_key(ctrl ? 0x94 : 0xA5), KeyAction::press, modifiers};
@@ -363,6 +370,9 @@ KeyEvent coded_key(char32_t number, std::uint8_t modifiers, char32_t text, bool 
         return shift ? KeyEvent{extended_key(scan::shift_tab), KeyAction::press, modifiers}
                      : character_event(code::tab, 0);
     case 127:
+        if (alt) {
+            return KeyEvent{extended_key(0x0E), KeyAction::press, modifiers};
+        }
         return character_event(ctrl ? code::ctrl_backspace : code::backspace, 0);
     default:
         break;
@@ -371,8 +381,12 @@ KeyEvent coded_key(char32_t number, std::uint8_t modifiers, char32_t text, bool 
     char32_t c = number;
     if (text != 0 && !ctrl && !alt) {
         c = text;
-    } else if (shift || (caps_lock && c >= 'a' && c <= 'z')) {
-        c = shift ? shifted(c) : c - 'a' + 'A';
+    } else if (c >= 'a' && c <= 'z') {
+        if (shift != caps_lock) { // Shift undoes Caps Lock
+            c = c - 'a' + 'A';
+        }
+    } else if (shift) {
+        c = shifted(c);
     }
     return character_event(c, modifiers & (modifier::ctrl | modifier::alt));
 }
@@ -431,6 +445,8 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {
             if (byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X') {
                 state_ = State::control_string;
                 string_escape_ = false;
+                string_started_ = false;
+                string_opener_ = byte;
             } else if (byte == '\t') { // the Linux console's Shift+Tab
                 state_ = State::ground;
                 out.push_back(
@@ -471,6 +487,7 @@ void KeyDecoder::feed(std::string_view bytes, std::vector<KeyEvent>& out) {
             finish_ss3(byte, out);
             break;
         case State::control_string:
+            string_started_ = true;
             // Ends with BEL or with ST (Esc \); nothing of it is kept.
             if (byte == 0x07 || (string_escape_ && byte == '\\')) {
                 state_ = State::ground;
@@ -511,6 +528,7 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out, bool
         if (byte >= 0xC2 && byte <= 0xF4) {
             state_ = State::utf8;
             utf8_remaining_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
+            utf8_length_ = utf8_remaining_ + 1;
             code_point_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
         } else {
             out.push_back(KeyEvent{{}, KeyAction::press, 0, SpecialKey::none, false, true});
@@ -520,6 +538,16 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out, bool
     const std::uint8_t modifiers = alt ? modifier::alt : 0;
     if (alt && byte >= 0x20 && byte < 0x7F) {
         out.push_back(character_event(byte, modifier::alt));
+        return;
+    }
+    if (alt) {
+        // Alt with a control key: Alt+Backspace has a scan code of its own, the others no key.
+        KeyEvent event{{}, KeyAction::press, modifiers, SpecialKey::none, false};
+        if (byte == 0x7F) {
+            event.key = extended_key(0x0E);
+            event.has_key = true;
+        }
+        out.push_back(event);
         return;
     }
     switch (byte) {
@@ -538,7 +566,9 @@ void KeyDecoder::ground_byte(std::uint8_t byte, std::vector<KeyEvent>& out, bool
 
 void KeyDecoder::finish_utf8(std::vector<KeyEvent>& out) {
     const char32_t c = code_point_;
-    if (c < 0x80 || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
+    // The shortest form only: a longer one for the same character is refused.
+    static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < least[utf8_length_] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
         out.push_back(KeyEvent{{}, KeyAction::press, 0, SpecialKey::none, false, true});
         return;
     }
@@ -593,11 +623,13 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& out) {
             return;
         }
         if (p.values[0][0] == 27 && p.fields == 3) { // xterm's modifyOtherKeys: 27;mods;code
-            out.push_back(coded_key(p.values[2][0], modifiers, 0, false));
+            KeyEvent event = coded_key(p.values[2][0], modifiers, 0, false);
+            event.modifiers = modifiers;
+            emit(event);
             return;
         }
         if (const auto named = tilde_key(p.values[0][0])) {
-            emit(named_key(*named, modifiers));
+            emit(named_key(*named, modifiers | (alt_prefix_ ? modifier::alt : 0)));
         }
         return;
     case '$': // rxvt: Shift with an editing key
@@ -606,9 +638,14 @@ void KeyDecoder::finish_csi(std::vector<KeyEvent>& out) {
             emit(named_key(*named, final_byte == '$' ? modifier::shift : modifier::ctrl));
         }
         return;
-    case 'Z':
-        emit(KeyEvent{extended_key(scan::shift_tab), KeyAction::press, modifier::shift});
+    case 'Z': { // Shift+Tab, with Ctrl or Alt as well: Ctrl+Tab and Alt+Tab on the PC
+        const std::uint8_t held = modifiers | modifier::shift;
+        const std::uint8_t scan_code = (held & modifier::ctrl)  ? 0x94
+                                       : (held & modifier::alt) ? 0xA5
+                                                                : scan::shift_tab;
+        emit(KeyEvent{extended_key(scan_code), KeyAction::press, held});
         return;
+    }
     case 'u':
         out.push_back(kitty_key(p));
         return;
@@ -638,11 +675,20 @@ void KeyDecoder::paste_byte(std::uint8_t byte, std::vector<KeyEvent>& out) {
         }
         return;
     }
+    // Not the end after all: what looked like its start is pasted text, but for the Esc.
+    const std::string held = paste_end_.size() > 1 ? paste_end_.substr(1) : std::string();
     paste_end_.clear();
+    for (char c : held) {
+        paste_text(static_cast<std::uint8_t>(c), out);
+    }
     if (byte == esc) {
         paste_end_.push_back(static_cast<char>(byte));
         return;
     }
+    paste_text(byte, out);
+}
+
+void KeyDecoder::paste_text(std::uint8_t byte, std::vector<KeyEvent>& out) {
     // Pasted text arrives as typed: characters, a line end (CR, LF or both) as Enter, a tab as
     // Tab; no other control byte.
     const bool after_cr = paste_after_cr_;
@@ -670,9 +716,18 @@ void KeyDecoder::time_out(std::vector<KeyEvent>& out) {
         out.push_back(KeyEvent{{}, KeyAction::press, 0, SpecialKey::none, false, true});
         state_ = State::ground;
         break;
-    case State::csi:
     case State::ss3:
+        // Esc O and nothing after it: Alt+Shift+O, as terminals that send Esc before Alt do.
+        out.push_back(character_event('O', modifier::alt));
+        state_ = State::ground;
+        break;
     case State::control_string:
+        if (!string_started_) { // Esc P, Esc X and the like alone: Alt with the letter
+            out.push_back(character_event(string_opener_, modifier::alt));
+        }
+        state_ = State::ground;
+        break;
+    case State::csi:
         state_ = State::ground;
         break;
     case State::ground:

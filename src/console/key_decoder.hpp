@@ -68,6 +68,7 @@ private:
     void finish_ss3(std::uint8_t final_byte, std::vector<KeyEvent>& out);
     void finish_utf8(std::vector<KeyEvent>& out);
     void paste_byte(std::uint8_t byte, std::vector<KeyEvent>& out);
+    void paste_text(std::uint8_t byte, std::vector<KeyEvent>& out);
 
     bool utf8_input_;
     State state_ = State::ground;
@@ -77,8 +78,11 @@ private:
     bool double_escape_ = false; // Esc Esc: an Esc key, or Alt with a key's sequence
     char32_t code_point_ = 0;
     int utf8_remaining_ = 0;
-    bool string_escape_ = false; // an Esc inside a control string: the start of its end
-    bool pasting_ = false;       // inside a bracketed paste
+    bool string_escape_ = false;  // an Esc inside a control string: the start of its end
+    bool string_started_ = false; // a byte of the control string has come
+    char string_opener_ = 0;
+    int utf8_length_ = 0;
+    bool pasting_ = false; // inside a bracketed paste
     bool paste_after_cr_ = false;
     std::string paste_end_; // how much of the end of a bracketed paste has been seen
 };
