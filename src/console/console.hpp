@@ -39,7 +39,6 @@ public:
 
     void check_break();
     void present();
-    ScreenModel& screen() { return screen_; }
     const ConsoleFlags& flags() const { return flags_; }
     bool labels_on() const { return labels_on_; }
 

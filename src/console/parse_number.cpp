@@ -60,7 +60,6 @@ public:
     // The next character as it stands, for the radix form, which passes nothing over.
     char peek_raw() const { return at_ < text_.size() ? text_[at_] : '\0'; }
     void advance() { ++at_; }
-    std::size_t position() const { return at_; }
 
 private:
     std::string_view text_;

@@ -119,10 +119,11 @@ void on_continue(int) {
     errno = saved_errno;
 }
 
+// SIGINT is Ctrl+Break, and the keyboard watcher's table applies: during a pause it ends the pause.
 void on_interrupt(int) {
     const int saved_errno = errno;
-    if (targets.run_state != nullptr) {
-        targets.run_state->break_pending.store(true);
+    if (RunState* state = targets.run_state) {
+        (state->paused.load() ? state->pause_pending : state->break_pending).store(true);
     }
     wake('b');
     errno = saved_errno;

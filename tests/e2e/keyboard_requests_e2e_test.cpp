@@ -120,6 +120,22 @@ TEST(KeyboardRequests, InterruptFromOutsideIsABreak) {
     expect_clean_exit(*session);
 }
 
+TEST(KeyboardRequests, InterruptFromOutsideDuringAPauseEndsThePause) {
+    auto session = start_with_keyboard_protocol();
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    session->type(pause_key);
+    session->settle();
+    session->send_signal(SIGINT); // as Ctrl+Break would, it ends the pause
+    session->settle();
+    EXPECT_EQ(session->screen().find("*Break*"), std::string::npos);
+    session->type("6");
+    ASSERT_TRUE(session->wait_for_row(9, first_row + "6"));
+    session->send_signal(SIGINT);
+    ASSERT_TRUE(session->wait_for_row(10, "Hit any key to return to system"));
+    session->type("x");
+    expect_clean_exit(*session);
+}
+
 std::string printer_file(const std::string& name) {
     const std::string path = ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + name;
     std::ofstream(path, std::ios::trunc); // the printer is there, empty
