@@ -53,8 +53,26 @@ inline bool wait_for_entry_row(PtySession& session, int row) {
 
 // The terminal as the program found it: its modes, the cursor visible in the terminal's own shape,
 // the attributes reset, the keyboard flags popped if they were pushed, no alternate screen.
+// The modes of a new terminal, read off one that runs a program which leaves them alone.
+inline const termios& fresh_terminal_modes() {
+    static const termios modes = [] {
+        PtyOptions options;
+        options.arguments = {"10"};
+        PtySession untouched("/bin/sleep", options);
+        return untouched.terminal_modes();
+    }();
+    return modes;
+}
+
 inline void expect_terminal_given_back(const PtySession& session) {
     const termios modes = session.terminal_modes();
+    const termios& before = fresh_terminal_modes();
+    EXPECT_EQ(modes.c_iflag, before.c_iflag);
+    EXPECT_EQ(modes.c_oflag, before.c_oflag);
+    EXPECT_EQ(modes.c_lflag, before.c_lflag);
+    EXPECT_EQ(modes.c_cflag, before.c_cflag);
+    EXPECT_EQ(modes.c_cc[VMIN], before.c_cc[VMIN]);
+    EXPECT_EQ(modes.c_cc[VTIME], before.c_cc[VTIME]);
     EXPECT_TRUE(modes.c_lflag & ICANON);
     EXPECT_TRUE(modes.c_lflag & ECHO);
     EXPECT_TRUE(modes.c_lflag & ISIG);
