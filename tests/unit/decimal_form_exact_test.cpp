@@ -1,4 +1,4 @@
-// An independent check of decimal_form (Part 1.2, "Sixteen-digit decimal form"): over a large
+// An independent check of decimal_form, the sixteen-digit decimal form: over a large
 // set of doubles, its result must be the exact decimal value of the double rounded to sixteen
 // significant digits, to nearest. The exact value comes from integer arithmetic in this file alone.
 //
@@ -10,8 +10,8 @@
 // remainder by 10^9. The powers 2^n and 5^n come from tables built once by repeated products.
 //
 // Near halfway points. decimal_form scales in the extended format and adds 922 x 2^-64, a little
-// less than half a unit of the sixteenth place, so the spec leaves the rounding of a value within
-// that scaling error of a halfway point to the algorithm. The error is bounded: the spec allows at
+// less than half a unit of the sixteenth place, so the rounding of a value within that scaling
+// error of a halfway point is the algorithm's own. The error is bounded: the algorithm takes at
 // most three table powers and three products for 10^-k, then one factor 0.1 and its product, each
 // rounded once to the 64-bit significand, so the scaled value is off by at most 8 x 2^-64 of
 // itself (taken here as 8.01 x 2^-64), that is by (D + 1) x 8.01 x 2^-64 units of the sixteenth
