@@ -23,7 +23,7 @@ bool holds_control_code(std::string_view text) {
 // of the following rows. Rows above the screen have scrolled away.
 class EntryView {
 public:
-    EntryView(ScreenModel& screen)
+    explicit EntryView(ScreenModel& screen)
         : screen_(screen), row_(screen.row()), column_(screen.column()) {}
 
     // Scrolls the text area when the position lies below it.
