@@ -196,6 +196,9 @@ Key Console::wait_for_entry_key(bool insert_mode) {
             screen_.set_cursor_shape(CursorShape::hidden);
             return *key;
         }
+        if (device_.keyboard_closed()) {
+            end_program(); // as at the end of a redirected standard input
+        }
         device_.wait_for_key(check_interval);
         check_break();
     }
@@ -333,7 +336,7 @@ void Console::discard_typed_ahead() {
 void Console::wait_for_any_key() {
     discard_typed_ahead();
     device_.present(screen_);
-    while (!device_.take_key()) {
+    while (!device_.take_key() && !device_.keyboard_closed()) {
         device_.wait_for_key(check_interval);
     }
 }

@@ -23,6 +23,8 @@ public:
 
     // The first key waiting in the keyboard buffer, taken off it; none when no key waits.
     virtual std::optional<Key> take_key() = 0;
+    // The keyboard has gone for good (the terminal hung up): no key will come again.
+    virtual bool keyboard_closed() const = 0;
     // Returns when a key or a keyboard request is waiting, or after the limit.
     virtual void wait_for_key(std::chrono::milliseconds limit) = 0;
     // The next byte of a redirected standard input; none at its end.

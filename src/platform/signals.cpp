@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <csignal>
-#include <pthread.h>
 #include <cstring>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace talmeron::signals {
@@ -78,7 +78,9 @@ std::atomic<bool> stopped{false};
 
 void set_handler(int signal_number, void (*handler)(int));
 
-void wake(char reason) { write_bytes(targets.wake_fd, &reason, 1); }
+void wake(char reason) {
+    write_bytes(targets.wake_fd, &reason, 1);
+}
 
 // Raw mode and the keyboard set-up again, and a full repaint, after the process was stopped.
 void resume() {
@@ -135,6 +137,12 @@ void on_resize(int) {
     errno = saved_errno;
 }
 
+// A signal the process was started with ignored (nohup, a background job) stays ignored.
+bool started_ignored(int signal_number) {
+    struct sigaction current {};
+    return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void set_handler(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
@@ -150,9 +158,13 @@ void install(const Targets& new_targets) {
     restored = false;
     std::signal(SIGPIPE, SIG_IGN);
     for (int signal_number : ending_signals) {
-        set_handler(signal_number, on_ending_signal);
+        if (!started_ignored(signal_number)) {
+            set_handler(signal_number, on_ending_signal);
+        }
     }
-    set_handler(SIGINT, on_interrupt);
+    if (!started_ignored(SIGINT)) {
+        set_handler(SIGINT, on_interrupt);
+    }
     set_handler(SIGWINCH, on_resize);
     set_handler(SIGTSTP, on_stop);
     set_handler(SIGCONT, on_continue);

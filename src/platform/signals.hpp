@@ -15,7 +15,8 @@ struct Targets {
     int mode_fd = -1;   // whose modes go back
     termios saved_modes{};
     termios raw_modes{};
-    bool keyboard_setup = false; // bracketed paste (and the keyboard flags) to set again on continue
+    bool keyboard_setup =
+        false; // bracketed paste (and the keyboard flags) to set again on continue
     bool linux_console = false;
     int wake_fd = -1; // the input thread's wake-up pipe
     RunState* run_state = nullptr;

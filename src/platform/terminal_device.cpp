@@ -180,6 +180,8 @@ void TerminalDevice::read_keys() {
             if (errno == EINTR) {
                 continue;
             }
+            keyboard_closed_ = true;
+            keyboard_.notify();
             return;
         }
         events.clear();
@@ -207,7 +209,9 @@ void TerminalDevice::read_keys() {
                 if (count < 0 && errno == EINTR) {
                     continue;
                 }
-                return; // the terminal has gone
+                keyboard_closed_ = true; // the terminal has gone
+                keyboard_.notify();
+                return;
             }
             decoder_.feed(std::string_view(bytes, static_cast<std::size_t>(count)), events);
             deliver(events);

@@ -26,6 +26,7 @@ public:
     void restore();
 
     std::optional<Key> take_key() override;
+    bool keyboard_closed() const override { return keyboard_closed_; }
     void wait_for_key(std::chrono::milliseconds limit) override;
     std::optional<std::uint8_t> read_input_byte() override;
     void write_output(std::string_view bytes) override;
@@ -45,6 +46,7 @@ private:
     KeyDecoder decoder_;
     int wake_pipe_[2] = {-1, -1};
     std::atomic<bool> repaint_{false};
+    std::atomic<bool> keyboard_closed_{false};
     // The keyboard protocol probe: asked at start, answered (or not) while the program runs.
     bool probed_ = false;
     std::atomic<bool> probe_answered_{false};

@@ -69,6 +69,21 @@ TEST(Reliability, StoppedFromOutsideAndContinued) {
     EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 45");
 }
 
+TEST(Reliability, AHangupIgnoredAtStartStaysIgnored) {
+    PtyOptions options;
+    options.arguments = {"-c", std::string("trap '' HUP; exec ") + TALMERON_BINARY};
+    PtySession session("/bin/sh", options); // as nohup starts it
+    ASSERT_TRUE(wait_for_prompt(session, "ENTER LATITUDE (DEG)"));
+    session.send_signal(SIGHUP);
+    session.type("7\r");
+    ASSERT_TRUE(wait_for_prompt(session, "ENTER LATITUDE (MIN)"));
+    session.send_signal(SIGTERM);
+    const auto exit = session.wait_exit();
+    ASSERT_TRUE(exit);
+    EXPECT_EQ(exit->signal, SIGTERM);
+    expect_terminal_given_back(session);
+}
+
 TEST(Reliability, ResizeStormsWhileTyping) {
     auto session = start_talmeron();
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));

@@ -165,6 +165,13 @@ TEST(RedirectedOutput, FitRuleCountsTheOutputColumn) {
     EXPECT_EQ(device.output, std::string(75, 'a') + "\r\n123456");
 }
 
+TEST_F(ReadLineFixture, AKeyboardThatHasGoneEndsTheProgram) {
+    device.type("12");
+    device.closed = true;
+    EXPECT_THROW(console.read_line(""), ProgramEnding); // as at the end of a redirected input
+    console.wait_for_any_key();                         // and the final wait does not hang
+}
+
 TEST(RedirectedInput, DrainReadsItAllAndEnds) {
     ScreenModel screen{80, 25};
     FakeDevice device;

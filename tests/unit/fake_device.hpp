@@ -23,6 +23,7 @@ public:
     int presents = 0;
     // Keys arrive one at a time, as typed by hand: none waits until the console waits for it.
     bool typed_by_hand = false;
+    bool closed = false; // the terminal hung up
     // Runs instead of the usual wait: what happens while the program waits.
     std::function<void()> on_wait;
 
@@ -43,6 +44,9 @@ public:
         return key;
     }
     void wait_for_key(std::chrono::milliseconds) override {
+        if (closed) {
+            return;
+        }
         if (on_wait) {
             on_wait();
             return;
@@ -52,6 +56,7 @@ public:
         }
         released_ = true;
     }
+    bool keyboard_closed() const override { return closed; }
     std::optional<std::uint8_t> read_input_byte() override {
         if (input.empty()) {
             return std::nullopt;
