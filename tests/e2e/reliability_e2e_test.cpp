@@ -1,10 +1,13 @@
 // The terminal given back on every way out, stops and continues, resize storms, and a long session.
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -39,6 +42,31 @@ char process_state(pid_t pid) {
         }
     }
     return '?';
+}
+
+// A fault inside the process runs in the thread that faulted: here the input thread, which the
+// kernel lists after the main thread.
+TEST(Reliability, AFaultInTheInputThread) {
+    for (int signal_number : {SIGSEGV, SIGABRT}) {
+        SCOPED_TRACE(signal_number);
+        auto session = start_talmeron();
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+        pid_t input_thread = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(
+                 "/proc/" + std::to_string(session->pid()) + "/task")) {
+            const pid_t tid = std::stoi(entry.path().filename());
+            if (tid != session->pid()) {
+                input_thread = tid;
+            }
+        }
+        ASSERT_NE(input_thread, 0);
+        ASSERT_EQ(syscall(SYS_tgkill, session->pid(), input_thread, signal_number), 0);
+        const auto exit = session->wait_exit();
+        ASSERT_TRUE(exit);
+        EXPECT_FALSE(exit->exited);
+        EXPECT_EQ(exit->signal, signal_number);
+        expect_terminal_given_back(*session);
+    }
 }
 
 TEST(Reliability, StoppedFromOutsideAndContinued) {
