@@ -23,10 +23,12 @@ std::string_view base_name(std::string_view path) {
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-[[noreturn]] void report_failure(Console& console, RunState& state, const RuntimeFailure& failure) {
-    state.failure_code = failure.error_number;
+// A line of its own between two line ends, then the way out.
+[[noreturn]] void report(Console& console, RunState& state, std::uint16_t code,
+                         std::string_view text) {
+    state.failure_code = code;
     console.direct_line_end();
-    console.write_direct(failure_report(failure));
+    console.write_direct(text);
     console.direct_line_end();
     leave_program(console, state, 0);
 }
@@ -35,15 +37,6 @@ std::string_view base_name(std::string_view path) {
     console.discard_typed_ahead();
     state.failure_code = message::break_text;
     console.write_direct(message_text(message::break_text));
-    leave_program(console, state, 0);
-}
-
-[[noreturn]] void report_start_up_failure(Console& console, RunState& state,
-                                          std::uint16_t message_number) {
-    state.failure_code = message_number;
-    console.direct_line_end();
-    console.write_direct(message_text(message_number));
-    console.direct_line_end();
     leave_program(console, state, 0);
 }
 
@@ -101,9 +94,9 @@ void start_program(Console& console, RunState& state, const std::optional<std::s
     } catch (const ProgramInterrupted&) {
         report_break(console, state);
     } catch (const RuntimeFailure& failure) {
-        report_failure(console, state, failure);
+        report(console, state, failure.error_number, failure_report(failure));
     } catch (const std::bad_alloc&) {
-        report_start_up_failure(console, state, message::out_of_memory);
+        report(console, state, message::out_of_memory, message_text(message::out_of_memory));
     }
 }
 
