@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -131,6 +132,94 @@ TEST(Reliability, ResizeStormsWhileTyping) {
     EXPECT_EQ(rows.substr(31, 120), typed);
     session->type("\r");
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
+}
+
+// Random keys of every kind, on terminals large and small, with resizes between them: whatever
+// the program makes of them, it ends the way it should and gives the terminal back.
+TEST(Reliability, RandomKeysOnTerminalsOfEverySize) {
+    static const std::string long_number(300, '9');
+    static const std::string keys[] = {"7",
+                                       "a",
+                                       " ",
+                                       ",",
+                                       "\"",
+                                       "\r",
+                                       "\x7f",
+                                       "\t",
+                                       "\x14",
+                                       "\x12",
+                                       "\x0b",
+                                       "\x0e",
+                                       "\x05",
+                                       "\x15",
+                                       "\x02",
+                                       "\x06",
+                                       "\x1c",
+                                       "\x1d",
+                                       "\x1e",
+                                       "\x0a",
+                                       "\x07",
+                                       "\xc3\xa9",
+                                       "\xff",
+                                       "\x1b[A",
+                                       "\x1b[D",
+                                       "\x1b[C",
+                                       "\x1b[H",
+                                       "\x1b[F",
+                                       "\x1b[2~",
+                                       "\x1b[3~",
+                                       "\x1b[1;5D",
+                                       "\x1b[1;5C",
+                                       "\x1b[5~",
+                                       "\x1bOP",
+                                       "\x1b[24~",
+                                       "\x1b[200~pasted\r2\x1b[201~",
+                                       "\x1b[97;5u",
+                                       "\x1b[57361;5u",
+                                       "\x1b[99;9999;1u",
+                                       "\x1b]0;x\x07",
+                                       "\x1b[?1;2c",
+                                       long_number};
+    std::mt19937 random(4242);
+    const std::pair<int, int> sizes[] = {{80, 25}, {20, 5}, {132, 43}, {40, 3}};
+    for (int run = 0; run < 24; ++run) {
+        SCOPED_TRACE(run);
+        PtyOptions options;
+        options.columns = sizes[run % 4].first;
+        options.rows = sizes[run % 4].second;
+        options.environment = {"TALMERON_PRINTER=/dev/null"};
+        auto session = start_talmeron(options);
+        // Once the program has the terminal (its first prompt drawn): typed before, Ctrl+\ would
+        // still be the terminal's quit key.
+        ASSERT_TRUE(session->wait_until(
+            [&] { return session->output().find("\x1b[?25h") != std::string::npos; }));
+        bool ended = false;
+        for (int k = 0; k < 300 && !ended; ++k) {
+            if (random() % 40 == 0) {
+                session->resize(20 + static_cast<int>(random() % 100),
+                                3 + static_cast<int>(random() % 40));
+            }
+            try {
+                session->type(keys[random() % std::size(keys)]);
+            } catch (const std::runtime_error&) {
+                ended = true; // the program has ended and closed the terminal
+            }
+        }
+        // Whatever state it is in, Ctrl+C and a key end it (a failure or the answer N may
+        // have ended it already).
+        try {
+            session->settle(std::chrono::milliseconds(100));
+            session->type("\x03");
+            session->settle(std::chrono::milliseconds(100));
+            session->type("x");
+        } catch (const std::runtime_error&) {
+        }
+        const auto exit = session->wait_exit();
+        ASSERT_TRUE(exit) << session->screen();
+        EXPECT_TRUE(exit->exited) << "signal " << exit->signal << "\n" << session->screen();
+        EXPECT_EQ(exit->status, 0);
+        expect_terminal_given_back(*session);
+    }
 }
 
 long resident_kib(pid_t pid) {
