@@ -189,6 +189,9 @@ TEST(Reliability, RandomKeysOnTerminalsOfEverySize) {
         options.rows = sizes[run % 4].second;
         options.environment = {"TALMERON_PRINTER=/dev/null"};
         auto session = start_talmeron(options);
+        if (run % 2 == 1) {
+            session->type("\x1b[?0u"); // a terminal that speaks the keyboard protocol
+        }
         // Once the program has the terminal (its first prompt drawn): typed before, Ctrl+\ would
         // still be the terminal's quit key.
         ASSERT_TRUE(session->wait_until(
@@ -205,13 +208,14 @@ TEST(Reliability, RandomKeysOnTerminalsOfEverySize) {
                 ended = true; // the program has ended and closed the terminal
             }
         }
-        // Whatever state it is in, Ctrl+C and a key end it (a failure or the answer N may
-        // have ended it already).
+        // Whatever state it is in, this ends it: a Ctrl+C ends a pause or breaks, a second breaks
+        // or ends the wait for a key, a last key ends that wait (a failure may have ended it
+        // already).
         try {
-            session->settle(std::chrono::milliseconds(100));
-            session->type("\x03");
-            session->settle(std::chrono::milliseconds(100));
-            session->type("x");
+            for (const char* key : {"\x03", "\x03", "x"}) {
+                session->settle(std::chrono::milliseconds(100));
+                session->type(key);
+            }
         } catch (const std::runtime_error&) {
         }
         const auto exit = session->wait_exit();
