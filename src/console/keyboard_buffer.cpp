@@ -2,17 +2,6 @@
 
 namespace talmeron {
 
-bool KeyboardBuffer::push(Key key) {
-    std::unique_lock lock(mutex_);
-    writable_.wait(lock, [this] { return closed_ || keys_.size() < capacity_; });
-    if (closed_) {
-        return false;
-    }
-    keys_.push_back(key);
-    readable_.notify_one();
-    return true;
-}
-
 bool KeyboardBuffer::push_all(const std::vector<Key>& keys) {
     std::size_t next = 0;
     while (next < keys.size()) {

@@ -19,9 +19,8 @@ class KeyboardBuffer {
 public:
     explicit KeyboardBuffer(std::size_t capacity = 1 << 16) : capacity_(capacity) {}
 
-    // Returns false once the buffer is closed.
-    bool push(Key key);
-    // A decoded run of keys at once, so that the program's thread sees a paste as typed ahead.
+    // A decoded run of keys at once, so that the program's thread sees a paste as typed ahead;
+    // false once the buffer is closed.
     bool push_all(const std::vector<Key>& keys);
     std::optional<Key> take();
     // Until a key waits, notify() is called or the limit passes.

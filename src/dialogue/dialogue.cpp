@@ -34,6 +34,23 @@ void normalise_name(std::string& name) {
     }
 }
 
+// The degrees, minutes and name of one position, each entered after its label; returns the
+// magnitude of degrees and minutes, the name normalised.
+double enter_position(Console& console, std::string_view position, double& degrees, double& minutes,
+                      std::string& name) {
+    const std::string label = "ENTER " + std::string(position);
+    console.write_text(label + " (DEG) ");
+    enter_number(console, degrees);
+    console.write_text(label + " (MIN) ");
+    enter_number(console, minutes);
+    console.write_text(label + " SIGN (N/S) ");
+    enter_sign(console, name);
+    console.check_break();
+    const double magnitude = magnitude_of(degrees, minutes);
+    normalise_name(name);
+    return magnitude;
+}
+
 } // namespace
 
 void run_dialogue(Console& console) {
@@ -46,29 +63,14 @@ void run_dialogue(Console& console) {
         const LineLabel label(200);
         console.write_line("");
         console.write_line("");
-        console.write_text("ENTER LATITUDE (DEG) ");
-        enter_number(console, values.lat_deg);
-        console.write_text("ENTER LATITUDE (MIN) ");
-        enter_number(console, values.lat_min);
-        console.write_text("ENTER LATITUDE SIGN (N/S) ");
-        enter_sign(console, values.lat_sign);
-        console.check_break();
-        double LAT = magnitude_of(values.lat_deg, values.lat_min);
+        double LAT =
+            enter_position(console, "LATITUDE", values.lat_deg, values.lat_min, values.lat_sign);
         if (LAT == 0) {
             LAT = zero_latitude;
         }
-        normalise_name(values.lat_sign);
         console.write_line("");
-
-        console.write_text("ENTER DECLINATION (DEG) ");
-        enter_number(console, values.dec_deg);
-        console.write_text("ENTER DECLINATION (MIN) ");
-        enter_number(console, values.dec_min);
-        console.write_text("ENTER DECLINATION SIGN (N/S) ");
-        enter_sign(console, values.dec_sign);
-        console.check_break();
-        const double DEC = magnitude_of(values.dec_deg, values.dec_min);
-        normalise_name(values.dec_sign);
+        const double DEC =
+            enter_position(console, "DECLINATION", values.dec_deg, values.dec_min, values.dec_sign);
 
         console.clear_screen();
         console.write_text(" LAT =");
