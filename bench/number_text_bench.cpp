@@ -18,8 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "console/number_text.hpp"
-#include "console/runtime_failure.hpp"
+#include "number/number_text.hpp"
+#include "core/runtime_failure.hpp"
 
 namespace talmeron {
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../tests/unit/fake_device.hpp"
+#include "fake_device.hpp"
 #include "console/console.hpp"
 #include "console/entry_result.hpp"
 #include "console/line_editor.hpp"
-#include "console/program_end.hpp"
+#include "core/program_end.hpp"
 #include "console/run_state.hpp"
 #include "console/screen.hpp"
 

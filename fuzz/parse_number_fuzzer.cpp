@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_text.hpp"
-#include "console/runtime_failure.hpp"
+#include "number/number_text.hpp"
+#include "core/runtime_failure.hpp"
 
 namespace talmeron {
 namespace {

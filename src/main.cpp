@@ -1,39 +1,16 @@
 // The process entry: the terminal taken over, the frame started around the dialogue, and the
 // terminal given back on every way out.
-#include <clocale>
-#include <cstdlib>
-#include <cstring>
-#include <langinfo.h>
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "console/console.hpp"
-#include "console/frame.hpp"
-#include "console/program_end.hpp"
+#include "core/program_end.hpp"
 #include "dialogue/dialogue.hpp"
-#include "platform/terminal_device.hpp"
-#include "platform/tty.hpp"
-
-namespace {
-
-std::optional<std::string> environment_value(const char* name) {
-    const char* value = std::getenv(name);
-    return value == nullptr ? std::nullopt : std::optional<std::string>(value);
-}
-
-talmeron::RenderOptions render_options() {
-    std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
-    const auto term = environment_value("TERM");
-    const auto no_color = environment_value("NO_COLOR");
-    return {
-        .utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0,
-        .colour = !no_color || no_color->empty(),
-        .linux_console = term && *term == "linux",
-    };
-}
-
-} // namespace
+#include "platform/posix/environment.hpp"
+#include "platform/posix/terminal_device.hpp"
+#include "platform/posix/tty.hpp"
+#include "program/frame.hpp"
 
 int main() {
     using namespace talmeron;
@@ -41,7 +18,7 @@ int main() {
     Tty tty;
     const TerminalSize size = tty.size();
     RunState run_state;
-    TerminalDevice device(tty, run_state, render_options(),
+    TerminalDevice device(tty, run_state, render_options_from_environment(),
                           environment_value("TALMERON_PRINTER").value_or("/dev/lp0"));
     // The screen keeps the size the terminal had at start; it needs a text row and a bottom row.
     ScreenModel screen(std::max(size.columns, 1), std::max(size.rows, 2));

@@ -1,6 +1,6 @@
 #include "console/check_break.hpp"
 
-#include "console/program_end.hpp"
+#include "core/program_end.hpp"
 
 namespace talmeron {
 

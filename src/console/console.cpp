@@ -4,7 +4,7 @@
 
 #include "console/check_break.hpp"
 #include "console/entry_result.hpp"
-#include "console/program_end.hpp"
+#include "core/program_end.hpp"
 
 namespace talmeron {
 

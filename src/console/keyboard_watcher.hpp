@@ -3,7 +3,7 @@
 // into the buffer. It runs on the input thread and reads `paused`, never changes it.
 #pragma once
 
-#include "console/key_decoder.hpp"
+#include "console/key_event.hpp"
 #include "console/run_state.hpp"
 
 namespace talmeron {

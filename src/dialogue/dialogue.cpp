@@ -1,6 +1,6 @@
 #include "dialogue/dialogue.hpp"
 
-#include "console/program_end.hpp"
+#include "core/program_end.hpp"
 #include "dialogue/entries.hpp"
 #include "report/deg_min.hpp"
 #include "report/report.hpp"

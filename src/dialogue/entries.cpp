@@ -1,7 +1,7 @@
 #include "dialogue/entries.hpp"
 
-#include "console/number_text.hpp"
-#include "console/runtime_failure.hpp"
+#include "number/number_text.hpp"
+#include "core/runtime_failure.hpp"
 
 namespace talmeron {
 

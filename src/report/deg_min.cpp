@@ -1,7 +1,7 @@
 #include "report/deg_min.hpp"
 
-#include "console/number_text.hpp"
-#include "solution/angles.hpp"
+#include "core/numeric.hpp"
+#include "number/number_text.hpp"
 
 namespace talmeron {
 

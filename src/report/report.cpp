@@ -1,6 +1,6 @@
 #include "report/report.hpp"
 
-#include "console/number_text.hpp"
+#include "number/number_text.hpp"
 
 namespace talmeron {
 

@@ -45,28 +45,6 @@ ext square_root(ext value) {
     return std::sqrt(value);
 }
 
-ext absolute_value(ext value) {
-    return std::fabs(value);
-}
-
-ext sign(ext value) {
-    if (value < 0) {
-        return -1;
-    }
-    if (value > 0) {
-        return 1;
-    }
-    return value;
-}
-
-ext truncation(ext value) {
-    return std::trunc(value);
-}
-
-ext floor_value(ext value) {
-    return std::floor(value);
-}
-
 ext arc_sine(double x) {
     // The angle helpers stand before every labelled line of the program.
     const LineLabel label(no_line_label);

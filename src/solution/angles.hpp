@@ -4,7 +4,8 @@
 // as the result of arc_sine and arc_cosine.
 #pragma once
 
-#include "console/floating_point.hpp"
+#include "core/floating_point.hpp"
+#include "core/numeric.hpp"
 
 namespace talmeron {
 
@@ -28,11 +29,6 @@ ext cosine(ext radians);
 ext tangent(ext radians);
 ext arctangent(ext value);
 ext square_root(ext value);
-
-ext absolute_value(ext value);
-ext sign(ext value);
-ext truncation(ext value);
-ext floor_value(ext value);
 
 // x strictly between -1 and 1 (callers pass it through clamp_unit); results in radians.
 ext arc_sine(double x);

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "console/floating_point.hpp"
+#include "core/floating_point.hpp"
 
 namespace talmeron {
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/floating_point.hpp"
-#include "console/number_text.hpp"
+#include "core/floating_point.hpp"
+#include "number/number_text.hpp"
 #include "solution/angles.hpp"
 
 namespace talmeron {

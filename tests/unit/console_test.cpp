@@ -5,7 +5,7 @@
 
 #include "console/console.hpp"
 #include "console/entry_result.hpp"
-#include "console/program_end.hpp"
+#include "core/program_end.hpp"
 #include "fake_device.hpp"
 
 namespace talmeron {

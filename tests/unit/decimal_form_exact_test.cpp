@@ -38,7 +38,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/number_text.hpp"
+#include "number/number_text.hpp"
 
 namespace talmeron {
 namespace {

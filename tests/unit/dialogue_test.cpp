@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "console/frame.hpp"
-#include "console/messages.hpp"
-#include "console/program_end.hpp"
+#include "program/frame.hpp"
+#include "core/messages.hpp"
+#include "core/program_end.hpp"
 #include "dialogue/dialogue.hpp"
 #include "fake_device.hpp"
-#include "platform/printer.hpp"
+#include "platform/posix/printer.hpp"
 #include "report/deg_min.hpp"
 
 #include <cerrno>

@@ -15,7 +15,7 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
-#include "console/key_decoder.hpp"
+#include "terminal/key_decoder.hpp"
 
 namespace talmeron {
 namespace {

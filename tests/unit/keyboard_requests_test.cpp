@@ -2,7 +2,7 @@
 
 #include "console/check_break.hpp"
 #include "console/keyboard_watcher.hpp"
-#include "console/program_end.hpp"
+#include "core/program_end.hpp"
 #include "fake_device.hpp"
 
 namespace talmeron {

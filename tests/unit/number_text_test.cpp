@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "blank_notation.hpp"
-#include "console/number_text.hpp"
+#include "number/number_text.hpp"
 
 namespace talmeron {
 namespace {

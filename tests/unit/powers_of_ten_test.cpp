@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/powers_of_ten.hpp"
+#include "number/powers_of_ten.hpp"
 
 namespace talmeron {
 namespace {

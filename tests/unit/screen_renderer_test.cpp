@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/screen_renderer.hpp"
+#include "terminal/screen_renderer.hpp"
 
 namespace talmeron {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/number_text.hpp"
+#include "number/number_text.hpp"
 #include "solution/angles.hpp"
 #include "solution/contrary_name.hpp"
 #include "solution/same_name.hpp"

@@ -1,0 +1,186 @@
+// Extended values nearest to the powers of ten that scale numbers in and out of decimal, formed
+// at compile time from the exact integer powers and rounded once, to nearest with ties to even.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/floating_point.hpp"
+
+namespace talmeron::powers_of_ten {
+
+namespace exact {
+
+// Enough 64-bit limbs for 10^346 (1150 bits) with room to shift.
+constexpr int limb_count = 20;
+using Natural = std::array<std::uint64_t, limb_count>;
+
+constexpr Natural power_of_ten(int n) {
+    Natural value{};
+    value[0] = 1;
+    for (int i = 0; i < n; ++i) {
+        unsigned __int128 carry = 0;
+        for (auto& limb : value) {
+            const unsigned __int128 product = static_cast<unsigned __int128>(limb) * 10 + carry;
+            limb = static_cast<std::uint64_t>(product);
+            carry = product >> 64;
+        }
+    }
+    return value;
+}
+
+constexpr int bit_length(const Natural& value) {
+    for (int i = limb_count - 1; i >= 0; --i) {
+        if (value[i] != 0) {
+            int bits = 64;
+            while ((value[i] >> (bits - 1)) == 0) {
+                --bits;
+            }
+            return i * 64 + bits;
+        }
+    }
+    return 0;
+}
+
+constexpr bool bit(const Natural& value, int index) {
+    return index >= 0 && ((value[index / 64] >> (index % 64)) & 1) != 0;
+}
+
+constexpr bool any_bit_below(const Natural& value, int index) {
+    for (int i = 0; i < index; ++i) {
+        if (bit(value, i)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr void shift_left_one(Natural& value) {
+    for (int i = limb_count - 1; i > 0; --i) {
+        value[i] = (value[i] << 1) | (value[i - 1] >> 63);
+    }
+    value[0] <<= 1;
+}
+
+constexpr bool at_least(const Natural& a, const Natural& b) {
+    for (int i = limb_count - 1; i >= 0; --i) {
+        if (a[i] != b[i]) {
+            return a[i] > b[i];
+        }
+    }
+    return true;
+}
+
+constexpr void subtract(Natural& a, const Natural& b) {
+    std::uint64_t borrow = 0;
+    for (int i = 0; i < limb_count; ++i) {
+        const std::uint64_t before = a[i];
+        a[i] = before - b[i] - borrow;
+        borrow = (before < b[i] || (before == b[i] && borrow != 0)) ? 1 : 0;
+    }
+}
+
+// significand x 2^exponent, the significand rounded to 64 bits, to nearest with ties to even.
+constexpr ext make_extended(std::uint64_t significand, bool half, bool sticky, int exponent) {
+    if (half && (sticky || (significand & 1) != 0)) {
+        if (++significand == 0) {
+            significand = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    ext value = static_cast<ext>(significand);
+    for (; exponent > 0; --exponent) {
+        value *= 2;
+    }
+    for (; exponent < 0; ++exponent) {
+        value *= ext{0.5};
+    }
+    return value;
+}
+
+constexpr ext nearest_to_power(int n) {
+    const Natural power = power_of_ten(n);
+    const int length = bit_length(power);
+    if (length <= 64) {
+        return static_cast<ext>(power[0]);
+    }
+    const int low = length - 64;
+    std::uint64_t significand = 0;
+    for (int i = length - 1; i >= low; --i) {
+        significand = (significand << 1) | (bit(power, i) ? 1 : 0);
+    }
+    return make_extended(significand, bit(power, low - 1), any_bit_below(power, low - 1), low);
+}
+
+constexpr ext nearest_to_reciprocal(int n) {
+    // 2^(L+64) / 10^n by long division, bit by bit, lies in [2^64, 2^65): 64 significand bits and
+    // the half bit, with the remainder as the sticky bit.
+    const Natural divisor = power_of_ten(n);
+    const int length = bit_length(divisor);
+    Natural remainder{};
+    remainder[0] = 1;
+    unsigned __int128 quotient = 0;
+    for (int i = 0; i < length + 64; ++i) {
+        shift_left_one(remainder);
+        quotient <<= 1;
+        if (at_least(remainder, divisor)) {
+            subtract(remainder, divisor);
+            quotient |= 1;
+        }
+    }
+    bool sticky = false;
+    for (auto limb : remainder) {
+        sticky = sticky || limb != 0;
+    }
+    return make_extended(static_cast<std::uint64_t>(quotient >> 1), (quotient & 1) != 0, sticky,
+                         -(length + 63));
+}
+
+} // namespace exact
+
+// Entries for one sign: 10^1..10^7, 10^8..10^56 in steps of 8, 10^64..10^320 in steps of 64.
+struct PowerTable {
+    std::array<ext, 7> units;
+    std::array<ext, 7> eights;
+    std::array<ext, 5> sixty_fours;
+};
+
+constexpr PowerTable make_table(bool reciprocal) {
+    PowerTable table{};
+    auto nearest = [reciprocal](int n) {
+        return reciprocal ? exact::nearest_to_reciprocal(n) : exact::nearest_to_power(n);
+    };
+    for (int d = 1; d <= 7; ++d) {
+        table.units[d - 1] = nearest(d);
+        table.eights[d - 1] = nearest(8 * d);
+    }
+    for (int d = 1; d <= 5; ++d) {
+        table.sixty_fours[d - 1] = nearest(64 * d);
+    }
+    return table;
+}
+
+inline constexpr PowerTable positive = make_table(false);
+inline constexpr PowerTable negative = make_table(true);
+
+// The largest |n| that scaling takes: 346 = 5*64 + 3*8 + 2.
+inline constexpr int max_magnitude = 346;
+
+// value x 10^n, one table product for each nonzero octal digit of |n|, lowest digit first, each
+// product rounded to the 64-bit significand before the next.
+inline ext scale(ext value, int n) {
+    const PowerTable& table = n < 0 ? negative : positive;
+    const unsigned magnitude = static_cast<unsigned>(n < 0 ? -n : n);
+    if (const unsigned d0 = magnitude & 7; d0 != 0) {
+        value *= table.units[d0 - 1];
+    }
+    if (const unsigned d1 = (magnitude >> 3) & 7; d1 != 0) {
+        value *= table.eights[d1 - 1];
+    }
+    if (const unsigned d2 = magnitude >> 6; d2 != 0) {
+        value *= table.sixty_fours[d2 - 1];
+    }
+    return value;
+}
+
+} // namespace talmeron::powers_of_ten

@@ -1,0 +1,35 @@
+// The frame around the dialogue: start-up, the failure report, the break and the way out.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "console/run_state.hpp"
+#include "core/runtime_failure.hpp"
+
+namespace talmeron {
+
+// The module name of the failure report, always written as 8 characters.
+inline constexpr std::string_view module_name = "TALMERON";
+
+// Two groups of four upper-case hexadecimal digits that place the failing step in the program,
+// the same from run to run.
+std::string code_address(const FailureSite& site);
+
+// The report line: message, " in ", "line ", label or the no-label wording, module and address.
+std::string failure_report(const RuntimeFailure& failure);
+
+// Runs the dialogue inside the frame and carries every end of the program to the way out, which
+// ends by throwing ProgramExit. no87 is the value of the NO87 environment entry, if there is one.
+[[noreturn]] void start_program(Console& console, RunState& state,
+                                const std::optional<std::string>& no87,
+                                const std::function<void()>& dialogue);
+
+// The wait for a key after a failure or a break when both standard handles are the console, then
+// the exit with the status.
+[[noreturn]] void leave_program(Console& console, RunState& state, int status);
+
+} // namespace talmeron

@@ -1,0 +1,3 @@
+#include <cmath>
+#include <unistd.h>
+#include <thread>

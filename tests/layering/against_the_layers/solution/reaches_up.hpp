@@ -1,0 +1,2 @@
+#include "console/screen.hpp"
+#include "core/floating_point.hpp"
