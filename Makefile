@@ -8,7 +8,7 @@ FUZZ_TARGETS := parse_number number_format key_decoder line_editor
 FUZZ_SECONDS ?= 600
 FUZZ_SHORT_SECONDS ?= 5
 
-.PHONY: run test deps build asan fuzz fuzz-run bench format clean
+.PHONY: run test deps build asan fuzz fuzz-run bench format tidy clean
 
 run: build
 	./build/default/talmeron
@@ -73,6 +73,11 @@ fuzz-run:
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
+
+# The checks of .clang-tidy over every source file, with the default build's compile commands.
+tidy: deps
+	cmake --preset default
+	git ls-files 'src/*.cpp' | xargs -P 8 -n 4 clang-tidy -p build/default --quiet
 
 clean:
 	rm -rf build

@@ -9,20 +9,19 @@
 #include <string>
 #include <vector>
 
-#include "fake_device.hpp"
 #include "console/console.hpp"
 #include "console/entry_result.hpp"
 #include "console/line_editor.hpp"
-#include "core/program_end.hpp"
 #include "console/run_state.hpp"
 #include "console/screen.hpp"
+#include "core/program_end.hpp"
+#include "fake_device.hpp"
 
 namespace talmeron {
 namespace {
 
 constexpr int width = 80, height = 25;
 constexpr std::size_t key_limit = 4096;
-constexpr std::size_t group_limit = 16; // typed-ahead characters are placed up to 16 at a time
 
 [[noreturn]] void fault() {
     __builtin_trap();
@@ -107,7 +106,7 @@ Edited edit(const std::vector<Key>& keys, bool typed_by_hand) {
     for (const Key key : keys) {
         if (LineEditor::puts_character(key)) {
             group.push_back(static_cast<char>(key.code));
-            if (typed_by_hand || group.size() == group_limit) {
+            if (typed_by_hand || group.size() == LineEditor::group_limit) {
                 place();
             }
             continue;

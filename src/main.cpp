@@ -24,7 +24,7 @@ int main() {
     ScreenModel screen(std::max(size.columns, 1), std::max(size.rows, 2));
     Console console(screen, device, {tty.input_is_console(), tty.output_is_console()}, run_state);
     try {
-        start_program(console, run_state, no87, [&console] { run_dialogue(console); });
+        start_program(console, no87, [&console] { run_dialogue(console); });
     } catch (const ProgramExit& exit) {
         device.restore();
         return exit.status;

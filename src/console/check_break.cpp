@@ -13,7 +13,7 @@ bool take(std::atomic<bool>& request) {
 
 } // namespace
 
-void check_break(RunState& state, ConsoleDevice& device) {
+void check_break(RunState& state, ConsoleDevice& device, bool& printer_echo) {
     if (!state.echo_pending.load(std::memory_order_relaxed) &&
         !state.pause_pending.load(std::memory_order_relaxed) &&
         !state.break_pending.load(std::memory_order_relaxed) &&
@@ -22,7 +22,7 @@ void check_break(RunState& state, ConsoleDevice& device) {
     }
     for (;;) {
         if (take(state.echo_pending)) {
-            state.printer_echo = !state.printer_echo;
+            printer_echo = !printer_echo;
         } else if (take(state.pause_pending)) {
             state.paused.store(!state.paused.load(std::memory_order_relaxed),
                                std::memory_order_release);

@@ -5,9 +5,9 @@
 
 namespace talmeron {
 
-// Takes the pending keyboard requests, echo before pause before break; stands still while paused;
-// a break request ends the program by interrupt_program. With nothing pending it only loads the
-// flags.
-void check_break(RunState& state, ConsoleDevice& device);
+// Takes the pending keyboard requests, echo before pause before break: an echo request switches
+// printer_echo; stands still while paused; a break request ends the program by interrupt_program.
+// With nothing pending it only loads the flags.
+void check_break(RunState& state, ConsoleDevice& device, bool& printer_echo);
 
 } // namespace talmeron

@@ -4,13 +4,13 @@
 
 #include "console/check_break.hpp"
 #include "console/entry_result.hpp"
+#include "core/messages.hpp"
 #include "core/program_end.hpp"
 
 namespace talmeron {
 
 namespace {
 
-constexpr std::size_t group_limit = 16;
 constexpr std::chrono::milliseconds check_interval(50);
 constexpr std::uint8_t no_cell = 255; // placed one by one, it takes no cell
 
@@ -62,28 +62,64 @@ private:
 
 } // namespace
 
-Console::Console(ScreenModel& screen, ConsoleDevice& device, ConsoleFlags flags,
-                 RunState& run_state)
-    : screen_(screen), device_(device), flags_(flags), run_state_(run_state) {}
-
-void Console::check_break() {
-    talmeron::check_break(run_state_, device_);
+void ScreenSink::write(std::string_view text) {
+    const int room = screen_.width() - (screen_.column() - 1);
+    if (static_cast<long>(text.size()) > room || holds_control_code(text)) {
+        place(text);
+        return;
+    }
+    // Fits the rest of the row: copied in one pass.
+    const int row = screen_.row();
+    int column = screen_.column();
+    for (char c : text) {
+        screen_.store(row, column++, static_cast<std::uint8_t>(c));
+    }
+    screen_.move_cursor(row, column);
 }
 
-void Console::echo(std::string_view text) {
-    if (run_state_.printer_echo && flags_.output_is_console && !text.empty()) {
+void ScreenSink::place(std::string_view text) {
+    for (char c : text) {
+        if (static_cast<std::uint8_t>(c) != no_cell) {
+            screen_.place(static_cast<std::uint8_t>(c));
+        }
+    }
+}
+
+void TranscriptSink::place(std::string_view text) {
+    device_.write_output(text);
+    column_ += static_cast<long>(text.size());
+}
+
+void TranscriptSink::line_end() {
+    device_.write_output("\r\n");
+    column_ = 1;
+}
+
+Console::Console(ScreenModel& screen, ConsoleDevice& device, ConsoleFlags flags,
+                 RunState& run_state)
+    : screen_(screen), device_(device), flags_(flags), run_state_(run_state), screen_sink_(screen),
+      transcript_sink_(device),
+      sink_(flags.output_is_console ? static_cast<OutputSink&>(screen_sink_) : transcript_sink_) {}
+
+void Console::check_break() {
+    talmeron::check_break(run_state_, device_, printer_echo_);
+}
+
+void Console::print_if_echoing(std::string_view text) {
+    if (printer_echo_ && flags_.output_is_console && !text.empty()) {
         device_.print(text);
     }
 }
 
-void Console::line_end() {
-    if (flags_.output_is_console) {
-        screen_.line_end();
-        echo("\r\n");
-    } else {
-        device_.write_output("\r\n");
-        output_column_ = 1;
-    }
+void Console::emit(std::string_view text) {
+    print_if_echoing(text);
+    sink_.place(text);
+}
+
+// The line end reaches the screen before the printer, a text the printer before the screen.
+void Console::emit_line_end() {
+    sink_.line_end();
+    print_if_echoing("\r\n");
 }
 
 void Console::clear_screen() {
@@ -110,59 +146,24 @@ void Console::draw_labels() {
     }
 }
 
-void Console::place_slowly(std::string_view text) {
-    for (char c : text) {
-        if (static_cast<std::uint8_t>(c) != no_cell) {
-            screen_.place(static_cast<std::uint8_t>(c));
-        }
-    }
-}
-
 void Console::write_text(std::string_view text) {
     check_break();
-    const int width = screen_.width();
-    if (!flags_.output_is_console) {
-        const long used = output_column_ - 1;
-        if (used != 0 && static_cast<long>(text.size()) > width - used) {
-            line_end();
-        }
-        device_.write_output(text);
-        output_column_ += static_cast<long>(text.size());
-        return;
+    const long used = sink_.column() - 1;
+    if (used != 0 && static_cast<long>(text.size()) > screen_.width() - used) {
+        emit_line_end();
     }
-    const int used = screen_.column() - 1;
-    if (used != 0 && static_cast<long>(text.size()) > width - used) {
-        line_end();
-    }
-    echo(text);
-    const int room = width - (screen_.column() - 1);
-    if (static_cast<long>(text.size()) <= room && !holds_control_code(text)) {
-        // Fits the rest of the row: copied in one pass.
-        const int row = screen_.row();
-        int column = screen_.column();
-        for (char c : text) {
-            screen_.store(row, column++, static_cast<std::uint8_t>(c));
-        }
-        screen_.move_cursor(row, column);
-    } else {
-        place_slowly(text);
-    }
+    print_if_echoing(text);
+    sink_.write(text);
 }
 
 void Console::write_line(std::string_view text) {
     write_text(text);
-    line_end();
+    emit_line_end();
 }
 
 void Console::write_characters(std::string_view text) {
     check_break();
-    if (flags_.output_is_console) {
-        echo(text);
-        place_slowly(text);
-    } else {
-        device_.write_output(text);
-        output_column_ += static_cast<long>(text.size());
-    }
+    emit(text);
 }
 
 std::string Console::read_line(std::string_view prompt) {
@@ -171,20 +172,21 @@ std::string Console::read_line(std::string_view prompt) {
         write_characters(prompt);
         write_characters("? ");
         const std::string entry = edit_entry();
-        // The entry reaches the printer once, as typed, when it is accepted.
-        if (run_state_.printer_echo) {
+        // The entry reaches the printer once, as typed, when it is accepted; the screen shows it
+        // already, the transcript gets it now.
+        if (printer_echo_) {
             device_.print(entry);
             device_.print("\r\n");
         }
         if (!flags_.output_is_console) {
-            device_.write_output(entry);
-            line_end();
+            sink_.place(entry);
+            sink_.line_end();
         }
         if (std::optional<std::string> result = entry_result(entry)) {
             return *result;
         }
-        line_end();
-        write_line("Redo from start");
+        emit_line_end();
+        write_line(message_text(message::redo_from_start));
     }
 }
 
@@ -252,7 +254,7 @@ std::string Console::edit_entry() {
 
         if (LineEditor::puts_character(*key)) {
             group.push_back(static_cast<char>(key->code));
-            if (group.size() == group_limit) {
+            if (group.size() == LineEditor::group_limit) {
                 place_group();
             }
             continue;
@@ -307,19 +309,11 @@ void Console::drain_keyboard() {
 }
 
 void Console::write_direct(std::string_view text) {
-    if (flags_.output_is_console) {
-        place_slowly(text);
-    } else {
-        device_.write_output(text);
-    }
+    sink_.place(text);
 }
 
 void Console::direct_line_end() {
-    if (flags_.output_is_console) {
-        screen_.line_end();
-    } else {
-        device_.write_output("\r\n");
-    }
+    sink_.line_end();
 }
 
 void Console::present() {

@@ -1,5 +1,6 @@
 // The console of the program: everything the dialogue writes and reads passes through here. It
-// writes into the screen model (or, with a redirected standard output, the transcript), and takes
+// writes into one output sink, the screen model or, with a redirected standard output, the
+// transcript, copies what reaches the screen to the printer while printer echo is on, and takes
 // line entries through its own line editor.
 #pragma once
 
@@ -15,6 +16,48 @@
 namespace talmeron {
 
 inline constexpr std::string_view degree_sign = "\xF8";
+
+// Where the console's characters go. The fit rule and the line ends are the console's; a sink only
+// places characters and knows its column.
+class OutputSink {
+public:
+    virtual ~OutputSink() = default;
+    // The column the next character takes, from 1; one past the width is a pending wrap.
+    virtual long column() const = 0;
+    // A text that the fit rule has placed: in one pass when it fits the rest of the row.
+    virtual void write(std::string_view text) = 0;
+    // Characters placed one by one, as prompts and picture-format numbers are.
+    virtual void place(std::string_view text) = 0;
+    virtual void line_end() = 0;
+};
+
+// The screen model as the sink.
+class ScreenSink final : public OutputSink {
+public:
+    explicit ScreenSink(ScreenModel& screen) : screen_(screen) {}
+    long column() const override { return screen_.column(); }
+    void write(std::string_view text) override;
+    void place(std::string_view text) override;
+    void line_end() override { screen_.line_end(); }
+
+private:
+    ScreenModel& screen_;
+};
+
+// A redirected standard output as the sink: the bytes as they are, CR LF line ends, and the column
+// counted from the bytes written.
+class TranscriptSink final : public OutputSink {
+public:
+    explicit TranscriptSink(ConsoleDevice& device) : device_(device) {}
+    long column() const override { return column_; }
+    void write(std::string_view text) override { place(text); }
+    void place(std::string_view text) override;
+    void line_end() override;
+
+private:
+    ConsoleDevice& device_;
+    long column_ = 1;
+};
 
 class Console {
 public:
@@ -43,10 +86,10 @@ public:
     bool labels_on() const { return labels_on_; }
 
 private:
-    void line_end();
-    // Printer echo of what the console writes on the screen.
-    void echo(std::string_view text);
-    void place_slowly(std::string_view text);
+    // Into the sink, and to the printer as well while echo is on and the sink is the screen.
+    void emit(std::string_view text);
+    void emit_line_end();
+    void print_if_echoing(std::string_view text);
     std::string edit_entry();
     Key wait_for_entry_key(bool insert_mode);
     void draw_labels();
@@ -55,7 +98,10 @@ private:
     ConsoleDevice& device_;
     ConsoleFlags flags_;
     RunState& run_state_;
-    long output_column_ = 1; // of a redirected standard output
+    ScreenSink screen_sink_;
+    TranscriptSink transcript_sink_;
+    OutputSink& sink_;
+    bool printer_echo_ = false;
     bool labels_on_ = false;
 };
 

@@ -31,6 +31,9 @@ public:
     std::size_t index() const { return index_; }
     bool insert_mode() const { return insert_; }
 
+    // Characters typed ahead are put into the entry in groups of up to this many.
+    static constexpr std::size_t group_limit = 16;
+
     // Puts a group of characters at the cursor index; a group that would make the entry longer
     // than 255 characters is refused whole, with a beep.
     EditResult put_characters(std::string_view group);

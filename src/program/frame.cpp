@@ -24,20 +24,19 @@ std::string_view base_name(std::string_view path) {
 }
 
 // A line of its own between two line ends, then the way out.
-[[noreturn]] void report(Console& console, RunState& state, std::uint16_t code,
-                         std::string_view text) {
-    state.failure_code = code;
+// A start-up failure ends at once; every other failure waits for the user's key.
+[[noreturn]] void report(Console& console, std::uint16_t code, std::string_view text) {
     console.direct_line_end();
     console.write_direct(text);
     console.direct_line_end();
-    leave_program(console, state, 0);
+    leave_program(console, 0,
+                  code < message::first_start_up_failure ? ExitWait::for_key : ExitWait::none);
 }
 
-[[noreturn]] void report_break(Console& console, RunState& state) {
+[[noreturn]] void report_break(Console& console) {
     console.discard_typed_ahead();
-    state.failure_code = message::break_text;
     console.write_direct(message_text(message::break_text));
-    leave_program(console, state, 0);
+    leave_program(console, 0, ExitWait::for_key);
 }
 
 } // namespace
@@ -77,7 +76,7 @@ std::string failure_report(const RuntimeFailure& failure) {
     return report;
 }
 
-void start_program(Console& console, RunState& state, const std::optional<std::string>& no87,
+void start_program(Console& console, const std::optional<std::string>& no87,
                    const std::function<void()>& dialogue) {
     try {
         if (no87) {
@@ -90,20 +89,19 @@ void start_program(Console& console, RunState& state, const std::optional<std::s
         dialogue();
         end_program();
     } catch (const ProgramEnding&) {
-        leave_program(console, state, 0);
+        leave_program(console, 0, ExitWait::none);
     } catch (const ProgramInterrupted&) {
-        report_break(console, state);
+        report_break(console);
     } catch (const RuntimeFailure& failure) {
-        report(console, state, failure.error_number, failure_report(failure));
+        report(console, failure.error_number, failure_report(failure));
     } catch (const std::bad_alloc&) {
-        report(console, state, message::out_of_memory, message_text(message::out_of_memory));
+        report(console, message::out_of_memory, message_text(message::out_of_memory));
     }
 }
 
-void leave_program(Console& console, RunState& state, int status) {
-    const bool failing =
-        state.failure_code != 0 && state.failure_code < message::first_start_up_failure;
-    if (failing && console.flags().input_is_console && console.flags().output_is_console) {
+void leave_program(Console& console, int status, ExitWait wait) {
+    if (wait == ExitWait::for_key && console.flags().input_is_console &&
+        console.flags().output_is_console) {
         console.direct_line_end();
         console.write_direct(message_text(message::exit_prompt));
         pause_before_wait();

@@ -7,7 +7,6 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "console/run_state.hpp"
 #include "core/runtime_failure.hpp"
 
 namespace talmeron {
@@ -24,12 +23,14 @@ std::string failure_report(const RuntimeFailure& failure);
 
 // Runs the dialogue inside the frame and carries every end of the program to the way out, which
 // ends by throwing ProgramExit. no87 is the value of the NO87 environment entry, if there is one.
-[[noreturn]] void start_program(Console& console, RunState& state,
-                                const std::optional<std::string>& no87,
+[[noreturn]] void start_program(Console& console, const std::optional<std::string>& no87,
                                 const std::function<void()>& dialogue);
 
-// The wait for a key after a failure or a break when both standard handles are the console, then
-// the exit with the status.
-[[noreturn]] void leave_program(Console& console, RunState& state, int status);
+// After a failure or a break the user reads the report before the program goes.
+enum class ExitWait : bool { none, for_key };
+
+// With ExitWait::for_key and both standard handles the console: the exit prompt and the wait for a
+// key; then the exit with the status.
+[[noreturn]] void leave_program(Console& console, int status, ExitWait wait);
 
 } // namespace talmeron

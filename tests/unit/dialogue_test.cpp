@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "program/frame.hpp"
 #include "core/messages.hpp"
 #include "core/program_end.hpp"
 #include "dialogue/dialogue.hpp"
 #include "fake_device.hpp"
 #include "platform/posix/printer.hpp"
+#include "program/frame.hpp"
 #include "report/deg_min.hpp"
 
 #include <cerrno>
@@ -42,7 +42,7 @@ struct Session {
         device.typed_by_hand = true;
         device.type(keys);
         try {
-            start_program(console, state, std::nullopt, [this] { run_dialogue(console); });
+            start_program(console, std::nullopt, [this] { run_dialogue(console); });
         } catch (const ProgramExit& exit) {
             status = exit.status;
         } catch (const FakeDevice::OutOfKeys&) {
@@ -167,17 +167,15 @@ TEST(Dialogue, No87TextComesFirst) {
     Console console{screen, device, {true, false}, state};
     device.typed_by_hand = true;
     device.type("\r\r\r\r\r\rn\r");
-    EXPECT_THROW(
-        start_program(console, state, std::string("  software"), [&] { run_dialogue(console); }),
-        ProgramExit);
+    EXPECT_THROW(start_program(console, std::string("  software"), [&] { run_dialogue(console); }),
+                 ProgramExit);
     EXPECT_EQ(device.output.substr(0, 12), "software\r\n\r\n");
 
     FakeDevice quiet;
     Console empty{screen, quiet, {true, false}, state};
     quiet.typed_by_hand = true;
     quiet.type("\r\r\r\r\r\rn\r");
-    EXPECT_THROW(start_program(empty, state, std::string(""), [&] { run_dialogue(empty); }),
-                 ProgramExit);
+    EXPECT_THROW(start_program(empty, std::string(""), [&] { run_dialogue(empty); }), ProgramExit);
     EXPECT_EQ(quiet.output.substr(0, 4), "\r\n T");
 }
 
@@ -232,8 +230,7 @@ TEST(Frame, RedirectedOutputGetsTheReportWithoutTheWait) {
     Console console{screen, device, {true, false}, state};
     device.typed_by_hand = true;
     device.type("1e400\r");
-    EXPECT_THROW(start_program(console, state, std::nullopt, [&] { run_dialogue(console); }),
-                 ProgramExit);
+    EXPECT_THROW(start_program(console, std::nullopt, [&] { run_dialogue(console); }), ProgramExit);
     const std::string tail = device.output.substr(device.output.rfind("1e400"));
     EXPECT_EQ(tail.substr(0, 17), "1e400\r\n\r\nOverflow");
     EXPECT_EQ(tail.substr(tail.size() - 2), "\r\n");
@@ -245,8 +242,7 @@ TEST(Frame, AStartUpFailureHasNoLocationAndNoWait) {
     FakeDevice device;
     RunState state;
     Console console{screen, device, {true, false}, state};
-    EXPECT_THROW(start_program(console, state, std::nullopt, [] { throw std::bad_alloc(); }),
-                 ProgramExit);
+    EXPECT_THROW(start_program(console, std::nullopt, [] { throw std::bad_alloc(); }), ProgramExit);
     EXPECT_EQ(device.output, "\r\nOut of memory\r\n");
     EXPECT_TRUE(device.keys.empty());
 }
@@ -255,13 +251,12 @@ TEST(PrinterEcho, AFailureInTheBannerHasNoLineLabel) {
     ScreenModel screen{80, 25};
     FakeDevice device;
     RunState state;
-    state.printer_echo = true;
+    state.echo_pending = true; // taken at the first step
     device.printer_failure = error_out_of_paper;
     Console console{screen, device, {true, true}, state};
     device.typed_by_hand = true;
     device.type("x");
-    EXPECT_THROW(start_program(console, state, std::nullopt, [&] { run_dialogue(console); }),
-                 ProgramExit);
+    EXPECT_THROW(start_program(console, std::nullopt, [&] { run_dialogue(console); }), ProgramExit);
     // The banner's first line end is the first thing printed.
     EXPECT_EQ(row_text(screen, 3).substr(0, 57),
               "Out of paper in line No line number in module TALMERON at");
@@ -272,7 +267,7 @@ TEST(PrinterEcho, RedirectedOutputSendsOnlyTheAcceptedEntries) {
     ScreenModel screen{80, 25};
     FakeDevice device;
     RunState state;
-    state.printer_echo = true;
+    state.echo_pending = true; // taken at the first step
     Console console{screen, device, {true, false}, state};
     console.write_line(" TITLE");
     device.type("12\r");

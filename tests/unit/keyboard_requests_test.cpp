@@ -121,12 +121,13 @@ TEST(KeyboardWatcher, BothColumnsOfTheTable) {
 struct CheckBreakFixture : ::testing::Test {
     RunState state;
     testing::FakeDevice device;
+    bool printer_echo = false;
 };
 
 TEST_F(CheckBreakFixture, NothingPendingReturnsAtOnce) {
-    check_break(state, device);
+    check_break(state, device, printer_echo);
     EXPECT_FALSE(state.paused);
-    EXPECT_FALSE(state.printer_echo);
+    EXPECT_FALSE(printer_echo);
 }
 
 TEST_F(CheckBreakFixture, EchoBeforePauseBeforeBreak) {
@@ -135,8 +136,8 @@ TEST_F(CheckBreakFixture, EchoBeforePauseBeforeBreak) {
     state.echo_pending = true;
     state.pause_pending = true;
     state.break_pending = true;
-    EXPECT_THROW(check_break(state, device), ProgramInterrupted);
-    EXPECT_TRUE(state.printer_echo);
+    EXPECT_THROW(check_break(state, device, printer_echo), ProgramInterrupted);
+    EXPECT_TRUE(printer_echo);
     EXPECT_FALSE(state.paused);
     EXPECT_FALSE(state.echo_pending);
     EXPECT_FALSE(state.pause_pending);
@@ -151,7 +152,7 @@ TEST_F(CheckBreakFixture, APauseHoldsUntilTheNextPauseRequest) {
             state.pause_pending = true; // the key that ends the pause
         }
     };
-    check_break(state, device);
+    check_break(state, device, printer_echo);
     EXPECT_EQ(waits, 3);
     EXPECT_FALSE(state.paused);
 }
@@ -161,11 +162,11 @@ TEST_F(CheckBreakFixture, CtrlBreakDuringAPauseEndsItWithoutABreak) {
     // The watcher turns Ctrl+Break during a pause into a pause request.
     EXPECT_TRUE(apply_watch(watch_key(special(SpecialKey::pause, modifier::ctrl), true), state) ==
                 false);
-    check_break(state, device);
+    check_break(state, device, printer_echo);
     EXPECT_FALSE(state.paused);
     // A second Ctrl+Break breaks.
     apply_watch(watch_key(special(SpecialKey::pause, modifier::ctrl), false), state);
-    EXPECT_THROW(check_break(state, device), ProgramInterrupted);
+    EXPECT_THROW(check_break(state, device, printer_echo), ProgramInterrupted);
 }
 
 } // namespace
