@@ -92,4 +92,13 @@ inline std::string row_text(const ScreenModel& screen, int row) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+// Degree signs as ° in the expected rows, for reading.
+inline std::string shown(std::string_view row) {
+    std::string out;
+    for (char c : row) {
+        out += c == '\xF8' ? std::string("°") : std::string(1, c);
+    }
+    return out;
+}
+
 } // namespace talmeron::testing

@@ -3,30 +3,17 @@
 
 #include <gtest/gtest.h>
 
-#include "core/messages.hpp"
 #include "core/program_end.hpp"
 #include "dialogue/dialogue.hpp"
 #include "fake_device.hpp"
-#include "platform/posix/printer.hpp"
 #include "program/frame.hpp"
-#include "report/deg_min.hpp"
-
-#include <cerrno>
 
 namespace talmeron {
 namespace {
 
 using testing::FakeDevice;
 using testing::row_text;
-
-// Degree signs as ° in the expected rows, for reading.
-std::string shown(std::string row) {
-    std::string out;
-    for (char c : row) {
-        out += c == '\xF8' ? std::string("°") : std::string(1, c);
-    }
-    return out;
-}
+using testing::shown;
 
 struct Session {
     ScreenModel screen{80, 25};
@@ -179,112 +166,7 @@ TEST(Dialogue, No87TextComesFirst) {
     EXPECT_EQ(quiet.output.substr(0, 4), "\r\n T");
 }
 
-TEST(DegMin, DegreesAndTenthsOfMinutes) {
-    struct Case {
-        double degrees;
-        const char* text;
-    };
-    const Case cases[] = {
-        {30, "  30°00.0'"},
-        {30 - 0.01 / 60, "  30°00.0'"}, // the minutes round to 60
-        {0.00016666666488163173, "   0°00.0'"},
-        {23.5, "  23°30.0'"},
-        {10 + 9.9 / 60, "  10°09.9'"},
-        {10 + 9.95 / 60, "  10°10.0'"},
-        {12.5 / 60, "   0°12.5'"},
-        {-5.5, "-  5°30.0'"},
-        {1234.5, " %1234°30.0'"},
-    };
-    for (const auto& c : cases) {
-        ScreenModel screen{80, 25};
-        FakeDevice device;
-        RunState state;
-        Console console{screen, device, {true, true}, state};
-        write_deg_min(console, c.degrees);
-        EXPECT_EQ(shown(row_text(screen, 1)), c.text) << c.degrees;
-    }
-}
-
-TEST(Frame, MessagesAndReport) {
-    EXPECT_EQ(message_text(5), "Illegal function call");
-    EXPECT_EQ(message_text(0x1006), "Overflow");
-    EXPECT_EQ(message_text(68), "Device unavailable");
-    EXPECT_EQ(message_text(99), "Unprintable error");
-    EXPECT_EQ(message_text(0x800D), "*Break*");
-    const std::string with_label = failure_report({6, 1000, {"src/any.cpp", 12}});
-    EXPECT_EQ(with_label.substr(0, 52), "Overflow in line 1000 of module TALMERON at address ");
-    const std::string address = with_label.substr(52);
-    ASSERT_EQ(address.size(), 9u);
-    EXPECT_EQ(address[4], ':');
-    EXPECT_EQ(address.find_first_not_of("0123456789ABCDEF:"), std::string::npos);
-    // The same site gives the same address wherever the sources stand.
-    EXPECT_EQ(failure_report({6, 1000, {"/elsewhere/any.cpp", 12}}), with_label);
-    EXPECT_EQ(failure_report({27, no_line_label, {"a.cpp", 1}}).substr(0, 57),
-              "Out of paper in line No line number in module TALMERON at");
-}
-
-TEST(Frame, RedirectedOutputGetsTheReportWithoutTheWait) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {true, false}, state};
-    device.typed_by_hand = true;
-    device.type("1e400\r");
-    EXPECT_THROW(start_program(console, std::nullopt, [&] { run_dialogue(console); }), ProgramExit);
-    const std::string tail = device.output.substr(device.output.rfind("1e400"));
-    EXPECT_EQ(tail.substr(0, 17), "1e400\r\n\r\nOverflow");
-    EXPECT_EQ(tail.substr(tail.size() - 2), "\r\n");
-    EXPECT_EQ(device.output.find("Hit any key"), std::string::npos);
-}
-
-TEST(Frame, AStartUpFailureHasNoLocationAndNoWait) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {true, false}, state};
-    EXPECT_THROW(start_program(console, std::nullopt, [] { throw std::bad_alloc(); }), ProgramExit);
-    EXPECT_EQ(device.output, "\r\nOut of memory\r\n");
-    EXPECT_TRUE(device.keys.empty());
-}
-
-TEST(PrinterEcho, AFailureInTheBannerHasNoLineLabel) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    state.echo_pending = true; // taken at the first step
-    device.printer_failure = error_out_of_paper;
-    Console console{screen, device, {true, true}, state};
-    device.typed_by_hand = true;
-    device.type("x");
-    EXPECT_THROW(start_program(console, std::nullopt, [&] { run_dialogue(console); }), ProgramExit);
-    // The banner's first line end is the first thing printed.
-    EXPECT_EQ(row_text(screen, 3).substr(0, 57),
-              "Out of paper in line No line number in module TALMERON at");
-    EXPECT_EQ(row_text(screen, 5), "Hit any key to return to system");
-}
-
-TEST(PrinterEcho, RedirectedOutputSendsOnlyTheAcceptedEntries) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    state.echo_pending = true; // taken at the first step
-    Console console{screen, device, {true, false}, state};
-    console.write_line(" TITLE");
-    device.type("12\r");
-    console.read_line("PROMPT");
-    EXPECT_EQ(device.printed, "12\r\n");
-}
-
-TEST(PrinterEcho, DeviceErrors) {
-    EXPECT_EQ(printer_error(ENOENT), 68);
-    EXPECT_EQ(printer_error(ENODEV), 68);
-    EXPECT_EQ(printer_error(ENOSPC), 27);
-    EXPECT_EQ(printer_error(EBUSY), 24);
-    EXPECT_EQ(printer_error(EIO), 25);
-    EXPECT_EQ(printer_error(EACCES), 57);
-}
-
-TEST(Frame, CtrlCWritesBreakAfterTheEntry) {
+TEST(Dialogue, CtrlCWritesBreakAfterTheEntry) {
     // 12, Ctrl+K to the start of the entry, Ctrl+C.
     Session again("12\x0b\x03x");
     EXPECT_EQ(again.row(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 12*Break*");

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "blank_notation.hpp"
-#include "number/number_text.hpp"
 #include "core/runtime_failure.hpp"
+#include "number/number_text.hpp"
 
 namespace talmeron {
 namespace {
