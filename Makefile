@@ -1,7 +1,7 @@
 # Set-up and checks in one place. `make test` is what CI runs.
 
 # Debian packages that building and testing need.
-PACKAGES := cmake ninja-build g++ clang libclang-rt-14-dev libgtest-dev libbenchmark-dev \
+PACKAGES := cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev libgtest-dev libbenchmark-dev \
             pkg-config libvterm-dev tmux libncurses-dev dpkg-dev man-db
 
 FUZZ_TARGETS := parse_number number_format key_decoder line_editor
