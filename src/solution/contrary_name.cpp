@@ -4,12 +4,17 @@
 
 namespace talmeron {
 
+double horizon_ratio(double LAT, double DEC) {
+    const double h0 = horizon_altitude;
+    return store_double(divide(sine(radians(h0)) - sine(radians(LAT)) * sine(radians(DEC)),
+                               cosine(radians(LAT)) * cosine(radians(DEC))));
+}
+
 void solve_contrary_name(double LAT, double DEC, std::string_view lat_sign,
                          CrossingResult& result) {
-    const double h0 = 0; // the horizon
+    const double h0 = horizon_altitude;
 
-    double q4 = store_double(divide(sine(radians(h0)) - sine(radians(LAT)) * sine(radians(DEC)),
-                                    cosine(radians(LAT)) * cosine(radians(DEC))));
+    double q4 = horizon_ratio(LAT, DEC);
     q4 = clamp_unit(q4);
     result.t = degrees_from_radians(arc_cosine(q4));
 
