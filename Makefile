@@ -2,7 +2,7 @@
 
 # Debian packages that building and testing need.
 PACKAGES := cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev libgtest-dev libbenchmark-dev \
-            pkg-config libvterm-dev liberfa-dev tmux libncurses-dev dpkg-dev man-db
+            pkg-config libvterm-dev liberfa-dev nodejs tmux libncurses-dev dpkg-dev man-db
 
 FUZZ_TARGETS := parse_number number_format key_decoder line_editor
 FUZZ_SECONDS ?= 600

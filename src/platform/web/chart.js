@@ -1,0 +1,300 @@
+// The horizon chart of a pass as SVG markup: true azimuth across, altitude up, the body's path
+// over the day (dashed below the horizon) and the report's values as labelled marks. A classic
+// script with no dependencies: it defines globalThis.talmeronChart and touches no document, so
+// the page sets innerHTML and the tests read the text.
+(function () {
+  'use strict';
+
+  // The plot: 1.2 units a degree, azimuth 0 to 360 across, altitude 90 down to -90.
+  const scale = 1.2;
+  const left = 40;
+  const top = 14;
+  const right = left + 360 * scale;
+  const bottom = top + 180 * scale;
+  const width = right + 12;
+  const height = bottom + 30;
+  const charWidth = 6; // of the 10-unit monospace labels, for keeping them inside the plot
+
+  const colour = {
+    ground: '#000', grid: '#555', text: '#aaa', horizon: '#aaa',
+    primeVertical: '#5ff', path: '#ff5', mark: '#f55',
+  };
+
+  const x = (zn) => (left + zn * scale).toFixed(2);
+  const y = (alt) => (top + (90 - alt) * scale).toFixed(2);
+
+  // Two decimals as the report writes them: the value's sixteen significant digits, then
+  // halves up (2.675 is 2.68 there, where toFixed would give 2.67).
+  function twoDecimals(value) {
+    const negative = value < 0;
+    let hundredths = 0n;
+    if (value !== 0) {
+      const [mantissa, exponent] = Math.abs(value).toExponential(15).split('e');
+      const digits = BigInt(mantissa.replace('.', '')); // value = digits x 10^(e - 15)
+      const shift = Number(exponent) - 13; // hundredths = digits x 10^shift
+      if (shift >= 0) {
+        hundredths = digits * 10n ** BigInt(shift);
+      } else if (shift > -18) {
+        const unit = 10n ** BigInt(-shift);
+        hundredths = (digits + unit / 2n) / unit;
+      }
+    }
+    const text = hundredths.toString().padStart(3, '0');
+    return (negative ? '-' : '') + text.slice(0, -2) + '.' + text.slice(-2);
+  }
+
+  const angle = (value) => twoDecimals(value) + '°';
+
+  // floor(fraction x 600 + 1/2) exactly, for a fraction in [0, 1): the tenths of a minute the
+  // echo line shows.
+  function tenthsOfMinute(fraction) {
+    if (fraction === 0) {
+      return 0n;
+    }
+    const bits = new DataView(new ArrayBuffer(8));
+    bits.setFloat64(0, fraction);
+    const high = bits.getUint32(0);
+    const biased = (high >>> 20) & 0x7ff;
+    let significand = (BigInt(high & 0xfffff) << 32n) | BigInt(bits.getUint32(4));
+    if (biased !== 0) {
+      significand |= 1n << 52n;
+    }
+    const twos = BigInt(1075 - Math.max(biased, 1)); // fraction = significand / 2^twos
+    return (significand * 1200n + (1n << twos)) >> (twos + 1n);
+  }
+
+  // Degrees and minutes to a tenth, as the echo line writes a magnitude, and the name.
+  function position(value, north, south) {
+    let magnitude = Math.abs(value);
+    let tenths = tenthsOfMinute(magnitude - Math.trunc(magnitude));
+    if (tenths >= 600n) {
+      tenths = 0n;
+      magnitude += 1;
+    }
+    const minutes = (tenths < 100n ? '0' : '') + (tenths / 10n) + '.' + (tenths % 10n);
+    const name = value > 0 ? ' ' + north : value < 0 ? ' ' + south : '';
+    return Math.floor(magnitude) + '°' + minutes + "'" + name;
+  }
+
+  function escapeText(text) {
+    return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
+  }
+
+  // The label beside each mark and the sentence that says it in words.
+  function labelOf(mark) {
+    switch (mark.kind) {
+      case 'crossing': return 'Alt ' + angle(mark.alt) + ' Zn ' + angle(mark.zn);
+      case 'nearest': return 'Nearest: Alt ' + angle(mark.alt) + ' Zn ' + angle(mark.zn);
+      case 'rising': return 'Rises Zn ' + angle(mark.zn);
+      case 'setting': return 'Sets Zn ' + angle(mark.zn);
+      case 'never_rises': return 'Never rises: highest Alt ' + angle(mark.alt);
+      case 'never_sets': return 'Never sets: lowest Alt ' + angle(mark.alt);
+      default: return '';
+    }
+  }
+
+  function description(marks) {
+    const of = (kind) => marks.filter((mark) => mark.kind === kind);
+    const sentences = [];
+    const crossings = of('crossing');
+    if (crossings.length === 2) {
+      sentences.push('Crossings of the prime vertical at altitude ' + angle(crossings[0].alt) +
+        ' east (Zn ' + angle(crossings[0].zn) + ') and west (Zn ' + angle(crossings[1].zn) + ').');
+    }
+    const nearest = of('nearest');
+    if (nearest.length === 2) {
+      sentences.push('No crossing of the prime vertical: nearest approach at altitude ' +
+        angle(nearest[0].alt) + ', greatest azimuth east (Zn ' + angle(nearest[0].zn) +
+        ') and west (Zn ' + angle(nearest[1].zn) + ').');
+    }
+    const [rising] = of('rising');
+    const [setting] = of('setting');
+    if (rising && setting) {
+      sentences.push('Contrary names: rises at Zn ' + angle(rising.zn) + ' and sets at Zn ' +
+        angle(setting.zn) + ', its nearest approach to the prime vertical on the horizon.');
+    }
+    for (const mark of of('never_rises')) {
+      sentences.push('The body never rises: its highest altitude is ' + angle(mark.alt) +
+        ', at Zn ' + angle(mark.zn) + '.');
+    }
+    for (const mark of of('never_sets')) {
+      sentences.push('The body never sets: its lowest altitude is ' + angle(mark.alt) +
+        ', at Zn ' + angle(mark.zn) + '.');
+    }
+    sentences.push('Its path over the day is drawn solid above the horizon and dashed below it.');
+    return sentences.join(' ');
+  }
+
+  // Where the body stands at the zenith or the nadir its azimuth has no value: it goes straight
+  // up the azimuth it comes from and down the one it leaves by.
+  function withoutPoles(path) {
+    const out = [];
+    path.forEach(([zn, alt], i) => {
+      if (Math.abs(alt) < 90 - 1e-7) {
+        out.push([zn, alt]);
+        return;
+      }
+      if (i > 0) {
+        out.push([path[i - 1][0], alt]);
+      }
+      if (i + 1 < path.length) {
+        out.push([path[i + 1][0], alt]);
+      }
+    });
+    return out;
+  }
+
+  // Runs of the path that do not cross north, the chart's left and right edge: a step of more
+  // than half the circle goes the short way round, through the edge.
+  function runsAcrossTheEdge(path) {
+    const runs = [];
+    let run = [];
+    path.forEach((q, i) => {
+      const p = path[i - 1];
+      if (p && Math.abs(q[0] - p[0]) > 180) {
+        const throughZero = q[0] > p[0];
+        const before = throughZero ? p[0] : 360 - p[0];
+        const after = throughZero ? 360 - q[0] : q[0];
+        const alt = p[1] + (q[1] - p[1]) * (before / (before + after || 1));
+        const [leaving, entering] = throughZero ? [0, 360] : [360, 0];
+        if (p[0] !== leaving) {
+          run.push([leaving, alt]);
+        }
+        runs.push(run);
+        run = q[0] === entering ? [] : [[entering, alt]];
+      }
+      run.push(q);
+    });
+    if (run.length > 0) {
+      runs.push(run);
+    }
+    return runs;
+  }
+
+  // A run split where it meets the horizon into pieces drawn above it and below it.
+  function piecesOverTheHorizon(run) {
+    const points = [];
+    run.forEach((q, i) => {
+      const p = run[i - 1];
+      if (p && p[1] !== 0 && q[1] !== 0 && (p[1] < 0) !== (q[1] < 0)) {
+        const f = p[1] / (p[1] - q[1]);
+        points.push([p[0] + (q[0] - p[0]) * f, 0]);
+      }
+      points.push(q);
+    });
+    const pieces = [];
+    for (let i = 1; i < points.length; ++i) {
+      const below = points[i - 1][1] + points[i][1] < 0;
+      const last = pieces[pieces.length - 1];
+      if (last && last.below === below) {
+        last.points.push(points[i]);
+      } else {
+        pieces.push({ below, points: [points[i - 1], points[i]] });
+      }
+    }
+    return pieces;
+  }
+
+  function pathMarkup(path) {
+    return runsAcrossTheEdge(withoutPoles(path))
+      .flatMap(piecesOverTheHorizon)
+      .map((piece) => '<polyline class="path' + (piece.below ? ' below' : '') +
+        '" fill="none" stroke="' + colour.path + '" stroke-width="1.5"' +
+        (piece.below ? ' stroke-dasharray="4 3"' : '') + ' points="' +
+        piece.points.map(([zn, alt]) => x(zn) + ',' + y(alt)).join(' ') + '"/>')
+      .join('');
+  }
+
+  function gridMarkup() {
+    let out = '<rect x="0" y="0" width="' + width + '" height="' + height + '" fill="' +
+      colour.ground + '"/>';
+    out += '<rect x="' + left + '" y="' + top + '" width="' + 360 * scale + '" height="' +
+      180 * scale + '" fill="none" stroke="' + colour.grid + '"/>';
+    for (const alt of [60, 30, -30, -60]) {
+      out += '<line x1="' + left + '" x2="' + right + '" y1="' + y(alt) + '" y2="' + y(alt) +
+        '" stroke="' + colour.grid + '" stroke-dasharray="1 3"/>';
+    }
+    for (const alt of [90, 60, 30, 0, -30, -60, -90]) {
+      out += '<text x="' + (left - 4) + '" y="' + (Number(y(alt)) + 3.5).toFixed(2) +
+        '" text-anchor="end">' + alt + '°</text>';
+    }
+    out += '<line class="vertical" x1="' + x(180) + '" x2="' + x(180) + '" y1="' + top +
+      '" y2="' + bottom + '" stroke="' + colour.grid + '" stroke-dasharray="1 3"/>';
+    for (const zn of [90, 270]) {
+      out += '<line class="prime-vertical" x1="' + x(zn) + '" x2="' + x(zn) + '" y1="' + top +
+        '" y2="' + bottom + '" stroke="' + colour.primeVertical + '"/>';
+    }
+    out += '<line class="horizon" x1="' + left + '" x2="' + right + '" y1="' + y(0) + '" y2="' +
+      y(0) + '" stroke="' + colour.horizon + '"/>';
+    out += '<text x="' + (right - 2) + '" y="' + (Number(y(0)) - 3).toFixed(2) +
+      '" text-anchor="end">horizon</text>';
+    [['N', 0], ['E', 90], ['S', 180], ['W', 270], ['N', 360]].forEach(([name, zn]) => {
+      out += '<text x="' + x(zn) + '" y="' + (bottom + 13) + '" text-anchor="middle">' + name +
+        '</text>';
+    });
+    out += '<text x="' + ((left + right) / 2) + '" y="' + (bottom + 26) +
+      '" text-anchor="middle">true azimuth, prime vertical at E and W</text>';
+    return out;
+  }
+
+  // The east mark's label to its right and above it, the west one's to its left and below it, so
+  // that the two never overlap; a lone mark's centred, on the side away from the horizon; lower
+  // where the top of the plot leaves no room, and always inside the plot. A dark edge keeps a
+  // label readable where it crosses a line.
+  function markMarkup(mark, index, count) {
+    const label = labelOf(mark);
+    const cx = Number(x(mark.zn));
+    const cy = Number(y(mark.alt));
+    const labelWidth = label.length * charWidth;
+    let anchor = 'middle';
+    let lx = Math.min(Math.max(cx, left + labelWidth / 2), right - labelWidth / 2);
+    if (count === 2 && index === 0) {
+      anchor = 'start';
+      lx = Math.max(left + 2, Math.min(cx + 6, right - 2 - labelWidth));
+    } else if (count === 2) {
+      anchor = 'end';
+      lx = Math.min(right - 2, Math.max(cx - 6, left + 2 + labelWidth));
+    }
+    const room = cy - 6 >= top + 10 && !(count === 1 && mark.alt < 0);
+    const row = (room ? 0 : 1) + (count === 2 && index === 1 ? 1 : 0);
+    const ly = row === 0 ? cy - 6 : cy + 2 + 12 * row;
+    return '<g class="mark" data-kind="' + escapeText(String(mark.kind)) + '">' +
+      '<circle cx="' + cx.toFixed(2) + '" cy="' + cy.toFixed(2) + '" r="3" fill="' +
+      colour.mark + '"/><text x="' + lx.toFixed(2) + '" y="' + ly.toFixed(2) +
+      '" text-anchor="' + anchor + '" fill="' + colour.mark + '" stroke="' + colour.ground +
+      '" stroke-width="3" paint-order="stroke">' + escapeText(label) +
+      '</text></g>';
+  }
+
+  function frame(title, desc, body) {
+    return '<svg xmlns="http://www.w3.org/2000/svg" class="talmeron-chart" viewBox="0 0 ' + width +
+      ' ' + height + '" width="' + width + '" height="' + height + '" role="img" ' +
+      'aria-labelledby="talmeron-chart-title" aria-describedby="talmeron-chart-desc" ' +
+      'font-family="monospace" font-size="10" fill="' + colour.text + '">' +
+      '<title id="talmeron-chart-title">' + escapeText(title) + '</title>' +
+      '<desc id="talmeron-chart-desc">' + escapeText(desc) + '</desc>' + body + '</svg>';
+  }
+
+  // The chart of a pass, or nothing before the first pass (record null).
+  function chartSvg(record) {
+    if (!record) {
+      return '';
+    }
+    const marks = record.marks.filter((mark) => labelOf(mark) !== '');
+    const title = 'Path of the body over one day: latitude ' + position(record.lat, 'N', 'S') +
+      ', declination ' + position(record.dec, 'N', 'S');
+    return frame(title, description(marks),
+      gridMarkup() + pathMarkup(record.path) +
+      marks.map((mark, i) => markMarkup(mark, i, marks.length)).join(''));
+  }
+
+  // What stands in the chart's place after a pass whose latitude is named neither N nor S.
+  function noChartSvg() {
+    const desc = 'The latitude is named neither N nor S, so the pass has no true azimuths to draw.';
+    return frame('No chart for this pass', desc, gridMarkup() + '<text x="' +
+      ((left + right) / 2) + '" y="' + (Number(y(0)) - 12) + '" text-anchor="middle" fill="' +
+      colour.mark + '">No chart: latitude named neither N nor S</text>');
+  }
+
+  globalThis.talmeronChart = { chartSvg, noChartSvg, twoDecimals, position };
+})();

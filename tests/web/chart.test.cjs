@@ -1,0 +1,235 @@
+// The chart's markup, rendered from records that the real builder gives for whole passes.
+// TALMERON_CHART_RECORD names the program that prints them (ctest sets it).
+'use strict';
+
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const vm = require('node:vm');
+const { execFileSync } = require('node:child_process');
+
+// Loaded as the page loads it: a classic script run against a global object.
+const context = {};
+vm.runInNewContext(
+  fs.readFileSync(path.join(__dirname, '../../src/platform/web/chart.js'), 'utf8'), context);
+const { chartSvg, noChartSvg, twoDecimals, position } = context.talmeronChart;
+
+function record(lat, latName, dec, decName) {
+  const tool = process.env.TALMERON_CHART_RECORD;
+  assert.ok(tool, 'TALMERON_CHART_RECORD must name the chart record program');
+  const args = [String(lat), latName, String(dec), decName];
+  return JSON.parse(execFileSync(tool, args, { encoding: 'utf8' }));
+}
+
+// The plot's frame as chart.js lays it out: 1.2 units a degree from (40, 14).
+const zn = (x) => (x - 40) / 1.2;
+const alt = (y) => 90 - (y - 14) / 1.2;
+
+// Well-formed markup: every element closed in order, and only the elements a chart uses.
+function checkWellFormed(svg) {
+  const open = [];
+  for (const [, closing, name, selfClosing] of svg.matchAll(/<(\/?)([a-z]+)[^>]*?(\/?)>/g)) {
+    assert.ok(['svg', 'title', 'desc', 'rect', 'line', 'text', 'polyline', 'g', 'circle']
+      .includes(name), name);
+    if (closing) {
+      assert.equal(open.pop(), name);
+    } else if (!selfClosing) {
+      open.push(name);
+    }
+  }
+  assert.deepEqual(open, []);
+  assert.doesNotMatch(svg.replace(/<[^>]*>/g, ''), /[<>]/);
+}
+
+function polylines(svg) {
+  return [...svg.matchAll(/<polyline class="path( below)?"([^>]*?) points="([^"]*)"/g)].map(
+    ([, below, attributes, points]) => ({
+      below: Boolean(below),
+      dashed: attributes.includes('stroke-dasharray'),
+      points: points.split(' ').map((pair) => pair.split(',').map(Number)),
+    }));
+}
+
+// Each mark's kind, its circle's centre, and its label with the box it takes (six units a
+// character of the 10-unit monospace text).
+function marks(svg) {
+  const mark = new RegExp('<g class="mark" data-kind="([a-z_]+)"><circle cx="([\\d.]+)" ' +
+    'cy="([\\d.]+)"[^>]*/><text x="([\\d.]+)" y="([\\d.]+)" text-anchor="([a-z]+)"[^>]*>' +
+    '([^<]*)</text></g>', 'g');
+  return [...svg.matchAll(mark)].map(([, kind, cx, cy, tx, ty, anchor, label]) => {
+    const width = label.length * 6;
+    const start = Number(tx) - { start: 0, middle: width / 2, end: width }[anchor];
+    return { kind, x: Number(cx), y: Number(cy), label, box: [start, start + width, Number(ty)] };
+  });
+}
+
+const textOf = (svg, element) =>
+  svg.match(new RegExp('<' + element + '[^>]*>([^<]*)</' + element + '>'))[1];
+
+test('two decimals as the report writes them', () => {
+  // Texts of the program's own picture formatter for the same doubles.
+  const cases = [
+    [0, '0.00'], [90, '90.00'], [51.394653929809245, '51.39'], [2.675, '2.68'], [0.125, '0.13'],
+    [0.005, '0.01'], [0.015, '0.02'], [1.005, '1.01'], [359.995, '360.00'],
+    [89.99918971528191, '90.00'], [0.00081028471808652664, '0.00'],
+    [-9.999999999999988, '-10.00'], [-0.001, '-0.00'], [-0.005, '-0.01'], [1e-20, '0.00'],
+    [116.8193, '116.82'], [281.5984170624136, '281.60'], [179.9992, '180.00'],
+    [12.344999999999999, '12.35'], [-89.999, '-90.00'],
+  ];
+  for (const [value, text] of cases) {
+    assert.equal(twoDecimals(value), text, String(value));
+  }
+});
+
+test('degrees and minutes as the echo line writes them', () => {
+  const cases = [
+    [30, "30°00.0' N"], [30 - 0.01 / 60, "30°00.0' N"], [0.00016666666488163173, "0°00.0' N"],
+    [23.5, "23°30.0' N"], [10 + 9.9 / 60, "10°09.9' N"], [10 + 9.95 / 60, "10°10.0' N"],
+    [12.5 / 60, "0°12.5' N"], [-5.5, "5°30.0' S"], [-0, "0°00.0'"],
+  ];
+  for (const [value, text] of cases) {
+    assert.equal(position(value, 'N', 'S'), text, String(value));
+  }
+});
+
+test('nothing before the first pass', () => {
+  assert.equal(chartSvg(null), '');
+});
+
+// Each pass: the marks it draws with their labels, and the sentence its description carries,
+// with the values the report shows for the same entries.
+const passes = [
+  {
+    entries: [30, 'N', 23, 'N'],
+    title: "latitude 30°00.0' N, declination 23°00.0' N",
+    marks: [['crossing', 'Alt 51.39° Zn 90.00°'], ['crossing', 'Alt 51.39° Zn 270.00°']],
+    desc: 'Crossings of the prime vertical at altitude 51.39° east (Zn 90.00°) and west ' +
+      '(Zn 270.00°).',
+    rises: true, sets: true,
+  },
+  {
+    entries: [20, 'N', 23, 'N'],
+    marks: [['nearest', 'Nearest: Alt 61.08° Zn 78.40°'],
+      ['nearest', 'Nearest: Alt 61.08° Zn 281.60°']],
+    desc: 'nearest approach at altitude 61.08°, greatest azimuth east (Zn 78.40°) and west ' +
+      '(Zn 281.60°).',
+    rises: true, sets: true,
+  },
+  {
+    entries: [30, 'N', 23, 'S'],
+    title: "latitude 30°00.0' N, declination 23°00.0' S",
+    marks: [['rising', 'Rises Zn 116.82°'], ['setting', 'Sets Zn 243.18°']],
+    desc: 'Contrary names: rises at Zn 116.82° and sets at Zn 243.18°',
+    rises: true, sets: true,
+  },
+  {
+    entries: [60, 'N', 40, 'S'],
+    marks: [['never_rises', 'Never rises: highest Alt -10.00°']],
+    desc: 'The body never rises: its highest altitude is -10.00°, at Zn 180.00°.',
+    rises: false, sets: false, below: true,
+  },
+  {
+    entries: [35, 'S', 10, 'N'],
+    title: "latitude 35°00.0' S, declination 10°00.0' N",
+    marks: [['rising', 'Rises Zn 77.76°'], ['setting', 'Sets Zn 282.24°']],
+    desc: 'rises at Zn 77.76° and sets at Zn 282.24°',
+    rises: true, sets: true,
+  },
+  {
+    entries: [10, 'S', 20, 'S'],
+    marks: [['nearest', 'Nearest: Alt 30.51° Zn 107.41°'],
+      ['nearest', 'Nearest: Alt 30.51° Zn 252.59°']],
+    desc: 'greatest azimuth east (Zn 107.41°) and west (Zn 252.59°).',
+    rises: true, sets: true,
+  },
+  {
+    entries: [30, 'N', 30, 'N'], // clamped just short of the zenith
+    marks: [['crossing', 'Alt 90.00° Zn 90.00°'], ['crossing', 'Alt 90.00° Zn 270.00°']],
+    desc: 'Crossings of the prime vertical at altitude 90.00°',
+    rises: true, sets: true,
+  },
+  {
+    entries: [60, 'N', 40, 'N'], // above the horizon all day, through north at lower transit
+    marks: [['crossing', 'Alt 47.92° Zn 90.00°'], ['crossing', 'Alt 47.92° Zn 270.00°']],
+    desc: 'Crossings of the prime vertical at altitude 47.92°',
+    above: true,
+  },
+  {
+    entries: [20, 'N', 60, 'N'], // the upper transit north of the zenith, at the plot's edges
+    marks: [['nearest', 'Nearest: Alt 23.26° Zn 32.15°'],
+      ['nearest', 'Nearest: Alt 23.26° Zn 327.85°']],
+    desc: 'greatest azimuth east (Zn 32.15°) and west (Zn 327.85°).',
+    crossesNorthAbove: true,
+  },
+];
+
+for (const pass of passes) {
+  test('the chart of ' + pass.entries.join(' '), () => {
+    const chart = record(...pass.entries);
+    const svg = chartSvg(chart);
+    checkWellFormed(svg);
+    if (pass.title) {
+      assert.match(textOf(svg, 'title'), new RegExp(pass.title.replace(/[.()]/g, '\\$&')));
+    }
+    assert.ok(textOf(svg, 'desc').includes(pass.desc), textOf(svg, 'desc'));
+
+    // The marks: their kinds and labels, drawn at the record's values, each on the path.
+    const drawn = marks(svg);
+    assert.deepEqual(drawn.map((m) => [m.kind, m.label]), pass.marks);
+    const lines = polylines(svg);
+    const vertices = lines.flatMap((line) => line.points);
+    drawn.forEach((mark, i) => {
+      assert.ok(Math.abs(zn(mark.x) - chart.marks[i].zn) < 0.01, mark.label);
+      assert.ok(Math.abs(alt(mark.y) - chart.marks[i].alt) < 0.01, mark.label);
+      const nearest = Math.min(...vertices.map(([vx, vy]) => Math.hypot(vx - mark.x, vy - mark.y)));
+      assert.ok(nearest < 0.02, mark.label + ' lies ' + nearest + ' units off the path');
+    });
+
+    // Labels inside the plot, and the two of a pass apart.
+    for (const { box: [from, to, baseline] } of drawn) {
+      assert.ok(from >= 40 && to <= 472, String([from, to]));
+      assert.ok(baseline - 8 >= 14 && baseline <= 230, String(baseline));
+    }
+    if (drawn.length === 2) {
+      const [a, b] = drawn.map((m) => m.box);
+      assert.ok(Math.abs(a[2] - b[2]) >= 10 || a[1] <= b[0] || b[1] <= a[0], 'labels overlap');
+    }
+
+    // Solid above the horizon, dashed below it, inside the plot, never across it in one step.
+    assert.ok(lines.length > 0);
+    for (const line of lines) {
+      for (const [vx, vy] of line.points) {
+        assert.ok(vx >= 40 && vx <= 472 && vy >= 14 && vy <= 230, vx + ',' + vy);
+        if (line.below) {
+          assert.ok(alt(vy) <= 0.01);
+        } else {
+          assert.ok(alt(vy) >= -0.01);
+        }
+      }
+      line.points.slice(1).forEach(([vx], k) => {
+        assert.ok(Math.abs(vx - line.points[k][0]) < 216, 'a step across the whole plot');
+      });
+    }
+    assert.ok(lines.every((line) => line.dashed === line.below));
+    assert.equal(lines.some((line) => line.below), !pass.above);
+    assert.equal(lines.some((line) => !line.below), !pass.below);
+    // Through north above the horizon, the solid path leaves at one edge and comes back at the
+    // other, at the same altitude.
+    if (pass.crossesNorthAbove) {
+      const solid = lines.filter((line) => !line.below).flatMap((line) => line.points);
+      const atLeft = solid.filter(([vx, vy]) => vx === 40 && alt(vy) > 40);
+      const atRight = solid.filter(([vx, vy]) => vx === 472 && alt(vy) > 40);
+      assert.equal(atLeft.length, 1);
+      assert.equal(atRight.length, 1);
+      assert.equal(atLeft[0][1], atRight[0][1]);
+    }
+  });
+}
+
+test('a latitude named neither N nor S has no record, and the page says so', () => {
+  assert.equal(record(30, 'north', 23, 'N'), null);
+  const svg = noChartSvg();
+  checkWellFormed(svg);
+  assert.match(textOf(svg, 'desc'), /neither N nor S/);
+});
