@@ -198,6 +198,27 @@ TEST(PassChart, MarksAreTheReportsValuesOnThePath) {
     }
 }
 
+// Over the whole range of entries the report's values stay on the sky's path; the clamp's
+// stand-ins put them at most a thousandth of a degree off it.
+TEST(PassChart, MarksOnThePathForAllEntriesUpTo90) {
+    double worst = 0;
+    for (double L = 0; L <= 90; L += 2.5) {
+        for (double D = 0; D <= 90; D += 2.5) {
+            for (const auto& [lat_sign, dec_sign] :
+                 {std::pair{"N", "N"}, {"S", "S"}, {"N", "S"}, {"S", "N"}}) {
+                const Pass pass{L == 0 ? zero_latitude : L, lat_sign, D, dec_sign};
+                const PassChart chart = chart_of(pass, solve(pass));
+                for (const ChartMark& mark : chart.marks) {
+                    const PathPoint* point = point_at(chart, mark.meridian_angle);
+                    ASSERT_NE(point, nullptr);
+                    worst = std::max(worst, separation(point->position, mark.position));
+                }
+            }
+        }
+    }
+    EXPECT_LT(worst, 0.001);
+}
+
 TEST(PassChart, EastMarksLieEastOfTheMeridian) {
     for (const Pass& pass : {Pass{30, "N", 23, "N"}, Pass{10, "S", 20, "S"}, Pass{35, "S", 10, "N"},
                              Pass{52, "N", 20, "S"}}) {
