@@ -86,7 +86,7 @@ KeyEvent named_event(const ScanSet& scans, std::uint8_t modifiers) {
 // The keys the keyboard watcher knows, and the modifiers themselves, by their place.
 std::optional<KeyEvent> watched_key(std::string_view code, std::string_view key,
                                     std::uint8_t modifiers) {
-    // Some systems report Ctrl+Pause as the key "Cancel", Break's own name.
+    // Some systems report Ctrl+Pause as the key "Cancel", Break's own name, with Ctrl or without.
     if (key == "Cancel") {
         return no_key(SpecialKey::pause);
     }
@@ -257,6 +257,9 @@ KeyEvent key_event(const BrowserKey& key) {
 KeyEvent browser_key_event(const BrowserKey& key) {
     KeyEvent event = key_event(key);
     event.modifiers = key.modifiers;
+    if (key.key == "Cancel") {
+        event.modifiers |= modifier::ctrl; // Break is Ctrl with the Pause key
+    }
     event.action = key.action;
     return event;
 }

@@ -100,7 +100,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void talmeron_run(const char* no87) {
     PageListener listener;
     running_device = &device;
     try {
-        start_program(console, run_state, no87_value, [&] {
+        start_program(console, no87_value, [&] {
             tell_start_up_text(screen);
             run_dialogue(console, &listener);
         });
