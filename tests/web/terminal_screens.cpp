@@ -37,7 +37,8 @@ bool prompt_waits(const PtySession& session, const std::string& prompt) {
     for (int row = 1; row < session.cursor_row(); ++row) {
         text += session.row(row);
     }
-    text += session.row(session.cursor_row()).substr(0, static_cast<std::size_t>(session.cursor_column() - 1));
+    text += session.row(session.cursor_row())
+                .substr(0, static_cast<std::size_t>(session.cursor_column() - 1));
     if (text.size() < 2 || text.compare(text.size() - 2, 2, "? ") != 0) {
         return false;
     }
@@ -85,9 +86,10 @@ void press(PtySession& session, const std::string& name, bool keyboard_protocol)
             break;
         }
         const std::string held = key.substr(0, plus);
-        modifiers |= held == "Ctrl" ? VTERM_MOD_CTRL : held == "Alt" ? VTERM_MOD_ALT
-                     : held == "Shift"                  ? VTERM_MOD_SHIFT
-                                                        : throw Failure{"no modifier " + held};
+        modifiers |= held == "Ctrl"    ? VTERM_MOD_CTRL
+                     : held == "Alt"   ? VTERM_MOD_ALT
+                     : held == "Shift" ? VTERM_MOD_SHIFT
+                                       : throw Failure{"no modifier " + held};
         key = key.substr(plus + 1);
     }
     // The keys only the keyboard protocol reports, pressed and released as the browser does.
@@ -105,13 +107,13 @@ void press(PtySession& session, const std::string& name, bool keyboard_protocol)
         return;
     }
     static const std::map<std::string, int> named = {
-        {"Enter", VTERM_KEY_ENTER},       {"Tab", VTERM_KEY_TAB},
+        {"Enter", VTERM_KEY_ENTER},         {"Tab", VTERM_KEY_TAB},
         {"Backspace", VTERM_KEY_BACKSPACE}, {"Escape", VTERM_KEY_ESCAPE},
-        {"ArrowUp", VTERM_KEY_UP},        {"ArrowDown", VTERM_KEY_DOWN},
-        {"ArrowLeft", VTERM_KEY_LEFT},    {"ArrowRight", VTERM_KEY_RIGHT},
-        {"Insert", VTERM_KEY_INS},        {"Delete", VTERM_KEY_DEL},
-        {"Home", VTERM_KEY_HOME},         {"End", VTERM_KEY_END},
-        {"PageUp", VTERM_KEY_PAGEUP},     {"PageDown", VTERM_KEY_PAGEDOWN},
+        {"ArrowUp", VTERM_KEY_UP},          {"ArrowDown", VTERM_KEY_DOWN},
+        {"ArrowLeft", VTERM_KEY_LEFT},      {"ArrowRight", VTERM_KEY_RIGHT},
+        {"Insert", VTERM_KEY_INS},          {"Delete", VTERM_KEY_DEL},
+        {"Home", VTERM_KEY_HOME},           {"End", VTERM_KEY_END},
+        {"PageUp", VTERM_KEY_PAGEUP},       {"PageDown", VTERM_KEY_PAGEDOWN},
     };
     if (const auto found = named.find(key); found != named.end()) {
         session.press(found->second, modifiers);
@@ -129,16 +131,16 @@ json snapshot(const PtySession& session, const std::string& printer_path, bool e
     for (int row = 1; row <= session.rows(); ++row) {
         rows.push_back(session.row(row));
     }
-    const char* shape = !session.cursor_visible() ? "hidden"
+    const char* shape = !session.cursor_visible()                                    ? "hidden"
                         : session.cursor_shape() == VTERM_PROP_CURSORSHAPE_UNDERLINE ? "underline"
                                                                                      : "half";
-    return {{"rows", rows},
-            {"cursor", {{"row", session.cursor_row()},
-                        {"column", session.cursor_column()},
-                        {"shape", shape}}},
-            {"exited", exited},
-            {"bells", session.bells()},
-            {"printer", printer_text(read_file(printer_path))}};
+    return {
+        {"rows", rows},
+        {"cursor",
+         {{"row", session.cursor_row()}, {"column", session.cursor_column()}, {"shape", shape}}},
+        {"exited", exited},
+        {"bells", session.bells()},
+        {"printer", printer_text(read_file(printer_path))}};
 }
 
 void run_steps(PtySession& session, const json& steps, const std::string& printer_path,
@@ -151,7 +153,8 @@ void run_steps(PtySession& session, const json& steps, const std::string& printe
     for (const json& step : steps) {
         if (step.contains("repeat")) {
             for (int i = 0; i < step["repeat"].get<int>(); ++i) {
-                run_steps(session, step["steps"], printer_path, keyboard_protocol, snapshots, exited);
+                run_steps(session, step["steps"], printer_path, keyboard_protocol, snapshots,
+                          exited);
             }
         } else if (step.contains("answer")) {
             const std::string prompt = step["answer"][0];
@@ -164,13 +167,16 @@ void run_steps(PtySession& session, const json& steps, const std::string& printe
                   "no prompt " + prompt);
         } else if (step.contains("type")) {
             const std::string text = step["type"];
-            const std::size_t before = step.contains("shown") ? count_of(session, step["shown"]) : 0;
+            const std::size_t before =
+                step.contains("shown") ? count_of(session, step["shown"]) : 0;
             session.type(text);
             if (step.contains("shown")) {
                 const std::string shown = step["shown"];
-                const auto typed = static_cast<std::size_t>(std::count(text.begin(), text.end(), shown[0]));
-                check(session.wait_until([&] { return count_of(session, shown) == before + typed; }),
-                      "typed text not shown");
+                const auto typed =
+                    static_cast<std::size_t>(std::count(text.begin(), text.end(), shown[0]));
+                check(
+                    session.wait_until([&] { return count_of(session, shown) == before + typed; }),
+                    "typed text not shown");
             }
         } else if (step.contains("press")) {
             press(session, step["press"], keyboard_protocol);
@@ -195,7 +201,8 @@ void run_steps(PtySession& session, const json& steps, const std::string& printe
             session.settle();
         } else if (step.contains("snapshot")) {
             session.settle(std::chrono::milliseconds(100));
-            snapshots[step["snapshot"].get<std::string>()] = snapshot(session, printer_path, exited);
+            snapshots[step["snapshot"].get<std::string>()] =
+                snapshot(session, printer_path, exited);
         } else if (step.contains("wait_exit")) {
             const auto exit = session.wait_exit();
             check(exit && exit->exited && exit->status == 0, "no clean exit");
@@ -236,9 +243,8 @@ int main(int argc, char** argv) {
             if (keyboard_protocol) {
                 // A terminal that speaks the protocol answers its query before the attributes.
                 session.type("\x1b[?0u");
-                if (!session.wait_until([&] {
-                        return session.output().find("\x1b[>27u") != std::string::npos;
-                    })) {
+                if (!session.wait_until(
+                        [&] { return session.output().find("\x1b[>27u") != std::string::npos; })) {
                     throw Failure{"the keyboard flags were not pushed"};
                 }
             }

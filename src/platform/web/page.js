@@ -138,9 +138,12 @@
 
   var wakeUp = null;
   var wakeTimer = 0;
-  function sleep(resolve, limit) {
-    wakeUp = resolve;
-    wakeTimer = setTimeout(wake, limit);
+  // The program waits for a key: a promise that the next key or request, or the limit, keeps.
+  function sleep(limit) {
+    return new Promise(function (resolve) {
+      wakeUp = resolve;
+      wakeTimer = setTimeout(wake, limit);
+    });
   }
   function wake() {
     if (wakeUp) {

@@ -16,9 +16,7 @@ EM_JS(void, page_beep, (), { Module.talmeronPage.beep(); });
 EM_JS(void, page_print, (const char* bytes, int length),
       { Module.talmeronPage.print(bytes, length); });
 // Hands control back to the browser until the page wakes the program or the limit passes.
-EM_ASYNC_JS(void, page_wait, (int limit_ms), {
-    await new Promise(resolve => Module.talmeronPage.sleep(resolve, limit_ms));
-});
+EM_ASYNC_JS(void, page_wait, (int limit_ms), { await Module.talmeronPage.sleep(limit_ms); });
 EM_JS(void, page_wake, (), { Module.talmeronPage.wake(); });
 
 int shape_number(CursorShape shape) {

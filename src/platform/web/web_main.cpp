@@ -20,14 +20,16 @@ namespace {
 EM_JS(void, page_start_up_text, (const char* text, int length),
       { Module.talmeronPage.startUpText(text, length); });
 EM_JS(void, page_pass_started, (double lat, double dec, const char* lat_sign, const char* dec_sign),
-      { Module.talmeronPage.passStarted(lat, dec, UTF8ToString(lat_sign), UTF8ToString(dec_sign)); });
+      {
+          Module.talmeronPage.passStarted(lat, dec, UTF8ToString(lat_sign), UTF8ToString(dec_sign));
+      });
 EM_JS(void, page_report_written,
       (double lat, double dec, const char* lat_sign, const char* dec_sign, int contrary,
        int lat_below_dec, double alt, double t, double z, double zn_first, double zn_second),
       {
           Module.talmeronPage.reportWritten(lat, dec, UTF8ToString(lat_sign),
-                                            UTF8ToString(dec_sign), contrary, lat_below_dec, alt,
-                                            t, z, zn_first, zn_second);
+                                            UTF8ToString(dec_sign), contrary, lat_below_dec, alt, t,
+                                            z, zn_first, zn_second);
       });
 
 WebDevice* running_device = nullptr;
@@ -116,8 +118,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void talmeron_key(const char* code, const char* 
     if (running_device == nullptr) {
         return;
     }
-    running_device->deliver(browser_key_event({code, key, static_cast<std::uint8_t>(modifiers),
-                                               static_cast<KeyAction>(action)}));
+    running_device->deliver(browser_key_event(
+        {code, key, static_cast<std::uint8_t>(modifiers), static_cast<KeyAction>(action)}));
 }
 
 // Text from the clipboard, typed as keys.
