@@ -18,7 +18,7 @@
 
   var glyphs = [];
   var shown = new Uint8Array(W * H).fill(32); // what the grid shows, one code a cell
-  var cellElements = [];
+  var rowElements = [];
   var rowTexts = null; // screenText() of the last screen, made when asked
   var cursorState = { row: 1, column: 1, shape: 'hidden' };
   var cursorElement = document.createElement('div');
@@ -28,23 +28,45 @@
   var bells = 0;
   var audio = null;
 
+  // One text a row: plain characters as text, the other glyphs each in a cell of its own width,
+  // so that the columns stay in line whatever font draws them. Few elements keep the first layout
+  // quick.
   function buildGrid() {
     var rows = document.createDocumentFragment();
     for (var r = 0; r < H; ++r) {
       var row = document.createElement('div');
       row.className = 'row';
-      for (var c = 0; c < W; ++c) {
-        var cell = document.createElement('span');
-        cell.textContent = ' ';
-        row.appendChild(cell);
-        cellElements.push(cell);
-      }
+      row.textContent = ' '.repeat(W);
       rows.appendChild(row);
+      rowElements.push(row);
     }
     screenElement.appendChild(rows);
     cursorElement.id = 'cursor';
     cursorElement.className = 'hidden';
     screenElement.appendChild(cursorElement);
+  }
+
+  function drawRow(r) {
+    var parts = [];
+    var text = '';
+    for (var c = 0; c < W; ++c) {
+      var code = shown[r * W + c];
+      if (code === 0 || (code >= 32 && code < 127)) {
+        text += code === 0 ? ' ' : String.fromCharCode(code);
+      } else {
+        if (text) {
+          parts.push(text);
+          text = '';
+        }
+        var cell = document.createElement('span');
+        cell.textContent = glyph(code);
+        parts.push(cell);
+      }
+    }
+    if (text) {
+      parts.push(text);
+    }
+    rowElements[r].replaceChildren.apply(rowElements[r], parts);
   }
 
   function glyph(code) {
@@ -66,11 +88,16 @@
   // A flush point of the program: the grid is brought up to date cell by cell.
   function present(cells, width, height, row, column, shape) {
     var codes = HEAPU8.subarray(cells, cells + width * height);
-    for (var i = 0; i < W * H; ++i) {
-      var code = codes[i];
-      if (code !== shown[i]) {
-        shown[i] = code;
-        cellElements[i].textContent = code === 0 ? ' ' : glyph(code);
+    for (var r = 0; r < H; ++r) {
+      var changed = false;
+      for (var i = r * W; i < (r + 1) * W; ++i) {
+        if (codes[i] !== shown[i]) {
+          shown[i] = codes[i];
+          changed = true;
+        }
+      }
+      if (changed) {
+        drawRow(r);
       }
     }
     rowTexts = null;
