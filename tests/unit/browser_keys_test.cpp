@@ -117,6 +117,36 @@ TEST(BrowserKeys, ActionsAsReported) {
     EXPECT_EQ(released.special, SpecialKey::pause);
 }
 
+TEST(BrowserKeys, OnlyThePressOfBreakPauseOrPrtScIsARequest) {
+    struct Case {
+        std::string_view code, key;
+        std::uint8_t modifiers;
+        bool consumed_when_released;
+    };
+    const Case cases[] = {
+        {"Pause", "Pause", 0, true},
+        {"Pause", "Pause", ctrl, true},
+        {"Abort", "Cancel", 0, true},
+        {"PrintScreen", "PrintScreen", ctrl, true},
+        {"PrintScreen", "PrintScreen", 0, true},
+        {"ScrollLock", "ScrollLock", ctrl, true},
+        {"NumLock", "NumLock", ctrl, true},
+        {"ScrollLock", "ScrollLock", 0, false},
+        {"NumLock", "NumLock", 0, false},
+        {"KeyA", "a", 0, false},
+        {"ControlLeft", "Control", ctrl, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.modifiers));
+        EXPECT_FALSE(release_or_repeat_of_a_request_key(pressed(c.code, c.key, c.modifiers)));
+        for (KeyAction action : {KeyAction::release, KeyAction::repeat}) {
+            EXPECT_EQ(release_or_repeat_of_a_request_key(
+                          browser_key_event({c.code, c.key, c.modifiers, action})),
+                      c.consumed_when_released);
+        }
+    }
+}
+
 TEST(BrowserKeys, ACharacterThatCodePage437LacksIsRefused) {
     const KeyEvent euro = pressed("KeyE", "\xE2\x82\xAC"); // €
     EXPECT_FALSE(euro.has_key);
