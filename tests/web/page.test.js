@@ -197,6 +197,27 @@ describe('what only the page has', () => {
     await close();
   });
 
+  test('Ctrl+C copies text selected on the screen; with none selected it is the break', async () => {
+    await open();
+    await typeText(page, '6');
+    await page.evaluate(() => {
+      const range = document.createRange();
+      range.selectNodeContents(document.querySelectorAll('#screen .row')[1]);
+      window.getSelection().removeAllRanges();
+      window.getSelection().addRange(range);
+    });
+    await pressKey(page, 'Ctrl+c');
+    await new Promise((resolve) => setTimeout(resolve, 100));
+    assert.equal(await row(9), first + '6');
+    // A click on the screen gives the keys back to the program.
+    await page.evaluate(() => window.getSelection().removeAllRanges());
+    await page.click('#screen');
+    await pressKey(page, 'Ctrl+c');
+    await page.waitForFunction(() => window.talmeron.screenText()[9].startsWith('Hit any key'));
+    assert.equal(await row(9), first + '6*Break*');
+    await close();
+  });
+
   test('a held key repeats', async () => {
     await open();
     await page.keyboard.down('7');

@@ -231,6 +231,10 @@
     if (event.metaKey || event.isComposing || event.keyCode === 229) {
       return true;
     }
+    // With text of the screen selected, Ctrl+C copies it.
+    if (event.ctrlKey && event.code === 'KeyC' && !window.getSelection().isCollapsed) {
+      return true;
+    }
     // Ctrl+V pastes; F11 and F12 are the browser's full screen and its tools.
     return (event.ctrlKey && !event.altKey && event.code === 'KeyV') ||
            event.code === 'F11' || event.code === 'F12';
@@ -252,9 +256,13 @@
     sendKey(event.code, event.key, modifiersOf(event), action.release);
   }
 
-  // A phone's on-screen keyboard types into the text field without telling which key it was.
+  // A phone's on-screen keyboard types into the text field without telling which key it was;
+  // what an input method composes comes whole at the end of its composition.
   function onInput(event) {
     var type = event.inputType || '';
+    if (event.isComposing || type === 'insertCompositionText') {
+      return;
+    }
     if (type === 'insertLineBreak' || type === 'insertParagraph') {
       pressAndRelease('Enter', 'Enter', 0);
     } else if (type === 'deleteContentBackward') {
@@ -352,7 +360,15 @@
     paste(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
   });
   typing.addEventListener('input', onInput);
-  screenElement.addEventListener('click', focusTyping);
+  typing.addEventListener('compositionend', function (event) {
+    paste(event.data);
+    typing.value = '';
+  });
+  screenElement.addEventListener('click', function () {
+    if (window.getSelection().isCollapsed) {
+      focusTyping();
+    }
+  });
   document.querySelectorAll('#buttons button').forEach(function (button) {
     // The page's own key buttons keep the focus (and a phone's keyboard) where it is.
     button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
