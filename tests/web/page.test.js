@@ -2,6 +2,7 @@
 // with what the terminal edition shows for the same keys, then what only the page has.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
@@ -131,6 +132,26 @@ describe('what only the page has', () => {
     await page.click('button[data-code="Pause"][data-modifiers="4"]');
     await page.waitForFunction(() => window.talmeron.screenText()[11].startsWith('Hit any key'));
     assert.equal(await row(11), 'ENTER LATITUDE SIGN (N/S)  [ N ] ? *Break*');
+    await close();
+  });
+
+  test('the printer panel is saved as a file', async () => {
+    await open();
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'talmeron-saved-'));
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    await page.click('button[data-code="PrintScreen"]');
+    await page.waitForFunction(() => window.talmeron.bells() === 1);
+    await typeText(page, '12\r');
+    await waitForPrompt(page, 'ENTER LATITUDE (MIN)');
+    await page.click('#save-printer');
+    const saved = path.join(folder, 'talmeron-printer.txt');
+    for (let waited = 0; !fs.existsSync(saved) && waited < 100; ++waited) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    assert.equal(fs.readFileSync(saved, 'utf8'), await page.evaluate(() => window.talmeron.printer()));
+    assert.ok(fs.readFileSync(saved, 'utf8').startsWith('12\r\nENTER LATITUDE (MIN)'));
+    fs.rmSync(folder, { recursive: true, force: true });
     await close();
   });
 
