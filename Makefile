@@ -2,13 +2,14 @@
 
 # Debian packages that building and testing need.
 PACKAGES := cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev libgtest-dev libbenchmark-dev \
-            pkg-config libvterm-dev liberfa-dev nodejs tmux libncurses-dev dpkg-dev man-db
+            pkg-config libvterm-dev liberfa-dev nodejs tmux libncurses-dev dpkg-dev man-db \
+            emscripten node-acorn chromium-headless-shell nlohmann-json3-dev
 
 FUZZ_TARGETS := parse_number number_format key_decoder line_editor
 FUZZ_SECONDS ?= 600
 FUZZ_SHORT_SECONDS ?= 5
 
-.PHONY: run test deps build asan fuzz fuzz-run bench format tidy clean
+.PHONY: run test deps build asan web web-test web-deps fuzz fuzz-run bench format tidy clean
 
 run: build
 	./build/default/talmeron
@@ -17,6 +18,7 @@ test: deps
 	cmake --preset default
 	cmake --build --preset default
 	ctest --preset default
+	$(MAKE) --no-print-directory web-test
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
@@ -43,6 +45,22 @@ build: deps
 	cmake --preset default
 	cmake --build --preset default
 
+# The browser page: build/web/talmeron.html, one file that holds everything it needs.
+web: deps
+	cmake --preset web
+	cmake --build --preset web
+
+# The page in headless Chromium, compared with the terminal edition of the default build.
+web-test: web web-deps
+	cmake --preset default
+	cmake --build --preset default --target terminal_screens
+	node --test --test-concurrency=1 tests/web/page.test.js
+
+# The browser tests' driver, puppeteer-core, as the lock file pins it; it brings no browser.
+web-deps:
+	@command -v npm >/dev/null || { echo "npm is missing: install Node.js with npm"; exit 1; }
+	npm ci --prefix tests/web --no-audit --no-fund
+
 asan: deps
 	cmake --preset asan
 	cmake --build --preset asan
@@ -52,6 +70,8 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/number_text_bench
+	$(MAKE) --no-print-directory web web-deps
+	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv node bench/web_bench.mjs
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/terminal_bench
 
 fuzz: deps

@@ -10,8 +10,14 @@ namespace talmeron {
 
 // Intermediate steps run in the 80-bit extended format; only named values are doubles.
 using ext = long double;
+#if defined(__EMSCRIPTEN__)
+// TEMPORARY: WebAssembly's long double is a quad; it stands in for the software extended type,
+// which takes its place once that lands. Results may then differ in the last digit.
+static_assert(std::numeric_limits<ext>::digits == 113);
+#else
 static_assert(std::numeric_limits<ext>::digits == 64,
               "the working type must have a 64-bit significand (x86 extended precision)");
+#endif
 static_assert(std::numeric_limits<double>::is_iec559);
 
 // Rounds an extended value to the double stored under a name. A value beyond the double range,

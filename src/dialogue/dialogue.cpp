@@ -53,7 +53,7 @@ double enter_position(Console& console, std::string_view position, double& degre
 
 } // namespace
 
-void run_dialogue(Console& console) {
+void run_dialogue(Console& console, PassListener* listener) {
     EntryValues values;
     CrossingResult result;
     console.clear_screen();
@@ -71,6 +71,10 @@ void run_dialogue(Console& console) {
         console.write_line("");
         const double DEC =
             enter_position(console, "DECLINATION", values.dec_deg, values.dec_min, values.dec_sign);
+        const PassValues pass{LAT, DEC, values.lat_sign, values.dec_sign};
+        if (listener != nullptr) {
+            listener->pass_started(pass);
+        }
 
         console.clear_screen();
         console.write_text(" LAT =");
@@ -98,6 +102,9 @@ void run_dialogue(Console& console) {
             solve_contrary_name(LAT, DEC, values.lat_sign, result);
         }
         write_report(console, result);
+        if (listener != nullptr) {
+            listener->report_written(pass, result);
+        }
         console.write_line("");
 
         console.drain_keyboard();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "console/console.hpp"
+#include "dialogue/pass_listener.hpp"
 
 namespace talmeron {
 
@@ -21,6 +22,7 @@ struct EntryValues {
 inline constexpr double zero_latitude = 0.00016666666488163173;
 
 // The banner, then pass after pass until the answer "N" or "n"; returns only by ending the program.
-[[noreturn]] void run_dialogue(Console& console);
+// A listener, when given, is told of each pass.
+[[noreturn]] void run_dialogue(Console& console, PassListener* listener = nullptr);
 
 } // namespace talmeron

@@ -34,6 +34,16 @@ ExtendedParts parts_of(double value) {
     return {fraction << leading, 16383 - 1074 + (63 - leading)};
 }
 
+#if defined(__EMSCRIPTEN__)
+// TEMPORARY: a normal quad's top 64 significand bits, its exponent biased as the extended
+// format's is.
+ExtendedParts parts_of(ext value) {
+    unsigned __int128 bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    return {(std::uint64_t{1} << 63) | static_cast<std::uint64_t>(bits >> 49),
+            static_cast<int>((bits >> 112) & 0x7FFF)};
+}
+#else
 ExtendedParts parts_of(ext value) {
     ExtendedParts parts{};
     std::uint16_t sign_and_exponent = 0;
@@ -43,6 +53,7 @@ ExtendedParts parts_of(ext value) {
     parts.biased_exponent = sign_and_exponent & 0x7FFF;
     return parts;
 }
+#endif
 
 constexpr auto digit_pairs = [] {
     std::array<char, 200> pairs{};

@@ -1,0 +1,30 @@
+// The picture of the browser page in the README: a real pass typed into build/web/talmeron.html
+// in headless Chromium, printer echo on. Run after `make web web-deps`:
+//
+//     node docs/web_screenshot.mjs [OUT.png]
+import path from 'node:path';
+
+import { fileUrl, launchBrowser, repo, typeText, waitForPrompt } from '../tests/web/browser.js';
+
+const out = process.argv[2] || path.join(repo, 'docs/web_screenshot.png');
+const browser = await launchBrowser();
+try {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1280, height: 600, deviceScaleFactor: 1 });
+  await page.goto(fileUrl());
+  const prompts = ['ENTER LATITUDE (DEG)', 'ENTER LATITUDE (MIN)', 'ENTER LATITUDE SIGN (N/S)',
+    'ENTER DECLINATION (DEG)', 'ENTER DECLINATION (MIN)', 'ENTER DECLINATION SIGN (N/S)'];
+  const entries = ['40', '30', 'S', '15', '30', 'S'];
+  await waitForPrompt(page, prompts[0]);
+  // Printer echo on, from the button under the screen: the panel beside it fills.
+  await page.click('button[data-code="PrintScreen"]');
+  for (let i = 0; i < prompts.length; ++i) {
+    await waitForPrompt(page, prompts[i]);
+    await typeText(page, entries[i] + '\r');
+  }
+  await waitForPrompt(page, 'DO AGAIN (Y/n)');
+  await page.screenshot({ path: out, fullPage: true });
+  console.log(`wrote ${out}`);
+} finally {
+  await browser.close();
+}

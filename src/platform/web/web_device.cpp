@@ -1,0 +1,93 @@
+#include "platform/web/web_device.hpp"
+
+#include <emscripten.h>
+
+#include "console/keyboard_watcher.hpp"
+#include "platform/web/browser_keys.hpp"
+
+namespace talmeron {
+
+namespace {
+
+// The page's side, in page.js.
+EM_JS(void, page_present,
+      (const std::uint8_t* cells, int width, int height, int row, int column, int shape),
+      { Module.talmeronPage.present(cells, width, height, row, column, shape); });
+EM_JS(void, page_beep, (), { Module.talmeronPage.beep(); });
+EM_JS(void, page_print, (const char* bytes, int length),
+      { Module.talmeronPage.print(bytes, length); });
+// Hands control back to the browser until the page wakes the program or the limit passes.
+EM_ASYNC_JS(void, page_wait, (int limit_ms), { await Module.talmeronPage.sleep(limit_ms); });
+EM_JS(void, page_wake, (), { Module.talmeronPage.wake(); });
+
+int shape_number(CursorShape shape) {
+    switch (shape) {
+    case CursorShape::underline:
+        return 1;
+    case CursorShape::half_block:
+        return 2;
+    case CursorShape::hidden:
+        break;
+    }
+    return 0;
+}
+
+} // namespace
+
+void WebDevice::deliver(const KeyEvent& event) {
+    if (release_or_repeat_of_a_request_key(event)) {
+        return;
+    }
+    const WatchResult watched = watch_key(event, run_state_.paused.load());
+    const bool requested = watched.request_break || watched.request_pause || watched.request_echo;
+    if (apply_watch(watched, run_state_)) {
+        if (event.refused) {
+            beep();
+        } else if (event.has_key && event.action != KeyAction::release) {
+            if (keys_.size() < buffer_limit) {
+                keys_.push_back(event.key);
+            } else {
+                beep();
+            }
+        }
+    }
+    if (requested || !keys_.empty()) {
+        page_wake();
+    }
+}
+
+std::optional<Key> WebDevice::take_key() {
+    if (keys_.empty()) {
+        return std::nullopt;
+    }
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void WebDevice::wait_for_key(std::chrono::milliseconds limit) {
+    page_wait(static_cast<int>(limit.count()));
+}
+
+void WebDevice::beep() {
+    page_beep();
+}
+
+void WebDevice::print(std::string_view bytes) {
+    page_print(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+void WebDevice::present(const ScreenModel& screen) {
+    cells_.resize(static_cast<std::size_t>(screen.width()) *
+                  static_cast<std::size_t>(screen.height()));
+    std::size_t at = 0;
+    for (int row = 1; row <= screen.height(); ++row) {
+        for (int column = 1; column <= screen.width(); ++column) {
+            cells_[at++] = screen.at(row, column);
+        }
+    }
+    page_present(cells_.data(), screen.width(), screen.height(), screen.row(), screen.column(),
+                 shape_number(screen.cursor_shape()));
+}
+
+} // namespace talmeron
