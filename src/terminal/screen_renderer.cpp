@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/cp437.hpp"
+#include "terminal/terminal_sequences.hpp"
 
 namespace talmeron {
 
@@ -12,20 +13,20 @@ namespace {
 constexpr int rewrite_gap = 4;
 
 void csi_number(std::string& out, int value, char final_byte) {
-    out += "\x1b[";
+    out += sequence::control_sequence_introducer;
     if (value != 1) {
         out += std::to_string(value);
     }
     out += final_byte;
 }
 
-std::string cursor_shape_sequence(CursorShape shape, bool linux_console) {
+std::string_view cursor_shape_sequence(CursorShape shape, bool linux_console) {
     if (linux_console) {
-        return shape == CursorShape::half_block ? "\x1b[?4c" : "\x1b[?2c"; // lower half, underline
+        return shape == CursorShape::half_block ? sequence::linux_lower_half_cursor.set
+                                                : sequence::linux_underline_cursor.set;
     }
-    // DECSCUSR: a steady block stands in for the lower-half block, a steady underline for the
-    // thin underline.
-    return shape == CursorShape::half_block ? "\x1b[2 q" : "\x1b[4 q";
+    return shape == CursorShape::half_block ? sequence::block_cursor.set
+                                            : sequence::underline_cursor.set;
 }
 
 } // namespace
@@ -45,12 +46,12 @@ void ScreenRenderer::move_to(std::string& out, int row, int column) {
         } else if (column == 1) {
             out += '\r';
         } else if (column > cursor_column_) {
-            csi_number(out, column - cursor_column_, 'C');
+            move_right(out, row, column);
         } else {
             csi_number(out, cursor_column_ - column, 'D');
         }
     } else {
-        out += "\x1b[";
+        out += sequence::control_sequence_introducer;
         if (row != 1 || column != 1) {
             out += std::to_string(row);
             if (column != 1) {
@@ -62,6 +63,20 @@ void ScreenRenderer::move_to(std::string& out, int row, int column) {
     }
     cursor_row_ = row;
     cursor_column_ = column;
+}
+
+void ScreenRenderer::move_right(std::string& out, int row, int column) {
+    // The cells passed over show what the terminal already has, so writing them again moves the
+    // cursor as well, and a short move (a blank typed at the end of an entry) costs less that way.
+    std::string move;
+    csi_number(move, column - cursor_column_, 'C');
+    std::string glyphs;
+    const std::size_t row_start =
+        static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width_);
+    for (int c = cursor_column_; c < column && glyphs.size() <= move.size(); ++c) {
+        put_glyph(glyphs, shown_[row_start + static_cast<std::size_t>(c - 1)]);
+    }
+    out += glyphs.size() <= move.size() ? glyphs : move;
 }
 
 void ScreenRenderer::put_glyph(std::string& out, std::uint8_t code) const {
@@ -76,10 +91,12 @@ void ScreenRenderer::scroll(std::string& out, int count, const ScreenModel& mode
     const int text_rows = model.last_text_row();
     // Within a scroll region of the text area a line feed on its last row scrolls it alone; the
     // bottom row stays.
-    out += "\x1b[1;" + std::to_string(text_rows) + "r";
-    out += "\x1b[" + std::to_string(text_rows) + "H";
+    out += sequence::scroll_region_prefix;
+    out += std::to_string(text_rows);
+    out += sequence::scroll_region_final;
+    csi_number(out, text_rows, 'H');
     out.append(static_cast<std::size_t>(count), '\n');
-    out += "\x1b[r"; // the whole screen again; the cursor goes home
+    out += sequence::whole_screen_scroll_region; // the cursor goes home
     cursor_row_ = 1;
     cursor_column_ = 1;
     const auto row_cells = static_cast<std::ptrdiff_t>(width_);
@@ -95,14 +112,15 @@ std::string ScreenRenderer::render(const ScreenModel& model, int columns, int ro
     const bool visible = model.cursor_shape() != CursorShape::hidden;
     const bool was_visible = drawn_ && shown_shape_ != CursorShape::hidden;
     if (was_visible && !visible) {
-        out += "\x1b[?25l";
+        out += sequence::hidden_cursor.set;
     }
     if (!drawn_ || width_ != width || height_ != height) {
-        out += options_.colour ? "\x1b[0;37;40m" : "\x1b[0m";
+        out += options_.colour ? sequence::colours.set : sequence::own_colours;
         if (!drawn_) {
-            out += "\x1b[?25l";
+            out += sequence::hidden_cursor.set;
         }
-        out += "\x1b[H\x1b[2J";
+        out += sequence::cursor_home;
+        out += sequence::erase_screen;
         width_ = width;
         height_ = height;
         shown_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), ' ');
@@ -111,7 +129,8 @@ std::string ScreenRenderer::render(const ScreenModel& model, int columns, int ro
         drawn_ = true;
         shown_shape_ = CursorShape::hidden;
     } else if (model.clears() != clears_) {
-        out += "\x1b[H\x1b[2J";
+        out += sequence::cursor_home;
+        out += sequence::erase_screen;
         std::fill(shown_.begin(), shown_.end(), ' ');
         cursor_row_ = 1;
         cursor_column_ = 1;
@@ -161,23 +180,18 @@ std::string ScreenRenderer::render(const ScreenModel& model, int columns, int ro
             out += cursor_shape_sequence(model.cursor_shape(), options_.linux_console);
         }
         if (!was_visible) {
-            out += "\x1b[?25h";
+            out += sequence::hidden_cursor.reset;
         }
     }
     shown_shape_ = model.cursor_shape();
     return out;
 }
 
-std::string ScreenRenderer::restore(const ScreenModel& model) const {
-    std::string out = "\x1b[0m";
-    out += options_.linux_console ? "\x1b[?0c" : "\x1b[0 q";
-    out += "\x1b[?25h";
-    // The shell's prompt goes below the last text.
-    out += "\x1b[" + std::to_string(std::max(1, std::min(model.row(), height_))) + "H";
-    if (model.column() > 1) {
-        out += "\r\n";
+LastText ScreenRenderer::last_text(const ScreenModel& model) const {
+    if (!drawn_) {
+        return {};
     }
-    return out;
+    return {std::max(1, std::min(model.row(), height_)), model.column() > 1};
 }
 
 } // namespace talmeron

@@ -17,21 +17,29 @@ struct RenderOptions {
     bool linux_console = false; // cursor sizes by the console's own sequence
 };
 
+struct LastText {
+    int row = 0;
+    bool ends_within_row = false; // the cursor stands after text on that row
+};
+
 class ScreenRenderer {
 public:
     explicit ScreenRenderer(RenderOptions options) : options_(options) {}
+
+    const RenderOptions& options() const { return options_; }
 
     // The bytes for one flush point. The terminal is `columns` x `rows`; cells outside it are
     // not drawn.
     std::string render(const ScreenModel& model, int columns, int rows);
     // The terminal's content is unknown (resized, resumed): the next render redraws it all.
     void invalidate() { drawn_ = false; }
-    // Attributes, cursor shape and visibility back to the terminal's own, and the cursor put
-    // below the text, after a last render.
-    std::string restore(const ScreenModel& model) const;
+    // Where the text drawn last ends, for the cursor to go below it when the terminal is given
+    // back; row 0 before anything was drawn.
+    LastText last_text(const ScreenModel& model) const;
 
 private:
     void move_to(std::string& out, int row, int column);
+    void move_right(std::string& out, int row, int column);
     void put_glyph(std::string& out, std::uint8_t code) const;
     void scroll(std::string& out, int count, const ScreenModel& model);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "terminal/screen_renderer.hpp"
+#include "terminal/terminal_sequences.hpp"
 
 namespace talmeron {
 namespace {
@@ -91,14 +92,77 @@ TEST(ScreenRenderer, WithoutColourOrUtf8) {
     EXPECT_EQ(renderer.render(screen, 80, 25), "\xF8 ");
 }
 
-TEST(ScreenRenderer, RestorePutsTheCursorBelowTheText) {
+TEST_F(RendererFixture, ABlankTypedAtTheEndIsOneByte) {
+    screen.set_cursor_shape(CursorShape::underline);
+    type_at_cursor('4');
+    frame();
+    type_at_cursor(' '); // the cell already shows a blank: only the cursor moves
+    EXPECT_EQ(frame(), " ");
+}
+
+// A move to the right over cells the terminal shows is written as those glyphs when that is no
+// longer than the cursor movement.
+TEST_F(RendererFixture, MovesRightOverShownCells) {
+    struct Case {
+        const char* shown;
+        int to_column;
+        const char* bytes;
+    };
+    const Case cases[] = {
+        {"ab", 3, "ab"},                // 2 bytes against 3 for CSI C
+        {"abcd", 5, "abcd"},            // 4 against 4 for CSI 4 C
+        {"abcde", 6, "\x1b[5C"},        // 5 against 4
+        {"\xF8", 2, "\xC2\xB0"},        // a degree sign is 2 bytes as UTF-8
+        {"\xF8\xF8\xF8", 4, "\x1b[3C"}, // three are 6
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        ScreenModel model{80, 25};
+        ScreenRenderer renderer{RenderOptions{}};
+        model.set_cursor_shape(CursorShape::underline);
+        model.move_cursor(1, 1);
+        renderer.render(model, 80, 25);
+        for (const char* p = c.shown; *p != 0; ++p) {
+            model.place(static_cast<std::uint8_t>(*p));
+        }
+        model.move_cursor(1, 1);
+        renderer.render(model, 80, 25);
+        model.move_cursor(1, c.to_column);
+        EXPECT_EQ(renderer.render(model, 80, 25), c.bytes);
+    }
+}
+
+TEST(ScreenRenderer, TheLastTextPlacesTheCursorForTheShell) {
     ScreenModel screen{80, 25};
     ScreenRenderer renderer{RenderOptions{}};
+    EXPECT_EQ(renderer.last_text(screen).row, 0); // nothing drawn: the cursor stays
     renderer.render(screen, 80, 25);
     screen.move_cursor(11, 1);
-    EXPECT_EQ(renderer.restore(screen), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[11H");
+    EXPECT_EQ(renderer.last_text(screen).row, 11);
+    EXPECT_FALSE(renderer.last_text(screen).ends_within_row);
     screen.move_cursor(11, 8);
-    EXPECT_EQ(renderer.restore(screen), "\x1b[0m\x1b[0 q\x1b[?25h\x1b[11H\r\n");
+    EXPECT_TRUE(renderer.last_text(screen).ends_within_row);
+}
+
+std::string give_back(const sequence::GiveBack& what) {
+    char bytes[sequence::give_back_capacity];
+    return {bytes, sequence::give_back(what, bytes, sizeof bytes)};
+}
+
+// The way out undoes the set-up in reverse: flags, paste, scroll region, attributes, cursor shape
+// and visibility; then the cursor below the last text.
+TEST(TerminalSequences, TheGiveBackUndoesTheSetUp) {
+    EXPECT_EQ(give_back({}), "\x1b[r\x1b[0m\x1b[0 q\x1b[?25h");
+    EXPECT_EQ(give_back({.keyboard_flags_pushed = true,
+                         .bracketed_paste = true,
+                         .last_row = 11,
+                         .line_end = true}),
+              "\x1b[<u\x1b[?2004l\x1b[r\x1b[0m\x1b[0 q\x1b[?25h\x1b[11H\r\n");
+    EXPECT_EQ(give_back({.linux_console = true, .last_row = 1000}),
+              "\x1b[r\x1b[0m\x1b[?0c\x1b[?25h\x1b[1000H");
+    // The longest fits.
+    EXPECT_LT(give_back({true, true, false, 2147483647, true}).size(),
+              sequence::give_back_capacity);
 }
 
 } // namespace
