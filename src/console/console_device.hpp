@@ -27,6 +27,10 @@ public:
     virtual bool keyboard_closed() const = 0;
     // Returns when a key or a keyboard request is waiting, or after the limit.
     virtual void wait_for_key(std::chrono::milliseconds limit) = 0;
+    // Returns when a keyboard request arrives or the keyboard closes, or after the limit, however
+    // many keys wait: the wait of a pause, which holds still with keys typed before it waiting.
+    // A device whose wait_for_key never returns early for waiting keys may keep this default.
+    virtual void wait_for_request(std::chrono::milliseconds limit) { wait_for_key(limit); }
     // The next byte of a redirected standard input; none at its end.
     virtual std::optional<std::uint8_t> read_input_byte() = 0;
     // Bytes for a redirected standard output; a failed write is ignored.

@@ -76,15 +76,20 @@ std::string failure_report(const RuntimeFailure& failure) {
     return report;
 }
 
+std::optional<std::string_view> no87_text(const std::optional<std::string>& no87) {
+    const std::size_t first = no87 ? no87->find_first_not_of(' ') : std::string::npos;
+    if (first == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::string_view(*no87).substr(first);
+}
+
 void start_program(Console& console, const std::optional<std::string>& no87,
                    const std::function<void()>& dialogue) {
     try {
-        if (no87) {
-            const std::size_t first = no87->find_first_not_of(' ');
-            if (first != std::string::npos) {
-                console.write_direct(std::string_view(*no87).substr(first));
-                console.direct_line_end();
-            }
+        if (const std::optional<std::string_view> text = no87_text(no87)) {
+            console.write_direct(*text);
+            console.direct_line_end();
         }
         dialogue();
         end_program();

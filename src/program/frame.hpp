@@ -21,6 +21,10 @@ std::string code_address(const FailureSite& site);
 // The report line: message, " in ", "line ", label or the no-label wording, module and address.
 std::string failure_report(const RuntimeFailure& failure);
 
+// What the NO87 entry writes to the standard output at start: its value from the first non-blank
+// character on; nothing when there is no entry or its value is blanks only.
+std::optional<std::string_view> no87_text(const std::optional<std::string>& no87);
+
 // Runs the dialogue inside the frame and carries every end of the program to the way out, which
 // ends by throwing ProgramExit. no87 is the value of the NO87 environment entry, if there is one.
 [[noreturn]] void start_program(Console& console, const std::optional<std::string>& no87,

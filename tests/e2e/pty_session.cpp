@@ -605,6 +605,16 @@ void PtySession::resize(int columns, int rows) {
     }
 }
 
+void PtySession::hang_up() {
+    if (master_ < 0) {
+        return;
+    }
+    read_available(); // what the program wrote so far stays readable on the screen
+    close(master_);
+    master_ = -1;
+    hung_up_ = true;
+}
+
 bool PtySession::send_signal(int signal) {
     if (exit_) {
         return false; // reaped: the number may belong to another process by now

@@ -109,6 +109,9 @@ public:
 
     // Gives the terminal a new size: the child gets SIGWINCH, the screen is resized.
     void resize(int columns, int rows);
+    // Closes the terminal, as a terminal emulator that goes away does: the program's side hangs
+    // up. Afterwards only the program's end can be waited for.
+    void hang_up();
     // Sends `signal` to the child; false if it has already been reaped.
     bool send_signal(int signal);
     // Waits for the child to end, reading its output meanwhile so it never blocks on a full

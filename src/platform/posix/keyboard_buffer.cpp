@@ -35,6 +35,12 @@ void KeyboardBuffer::wait(std::chrono::milliseconds limit) {
     notified_ = false;
 }
 
+void KeyboardBuffer::wait_for_notice(std::chrono::milliseconds limit) {
+    std::unique_lock lock(mutex_);
+    readable_.wait_for(lock, limit, [this] { return notified_ || closed_; });
+    notified_ = false;
+}
+
 void KeyboardBuffer::notify() {
     std::lock_guard lock(mutex_);
     notified_ = true;

@@ -25,6 +25,9 @@ public:
     std::optional<Key> take();
     // Until a key waits, notify() is called or the limit passes.
     void wait(std::chrono::milliseconds limit);
+    // Until notify() is called or the limit passes, whatever keys wait: a pause holds the program
+    // still with keys typed before it in the buffer.
+    void wait_for_notice(std::chrono::milliseconds limit);
     // Wakes the program's thread for something other than a key: a request, a repaint.
     void notify();
     void close();

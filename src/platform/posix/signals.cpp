@@ -1,8 +1,8 @@
 #include "platform/posix/signals.hpp"
 
+#include <atomic>
 #include <cerrno>
-#include <csignal>
-#include <cstring>
+#include <initializer_list>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -10,17 +10,65 @@ namespace talmeron::signals {
 
 namespace {
 
-Targets targets;
-std::atomic<int> cursor_row{1};
-std::atomic<bool> restored{false};
+RunState* run_state = nullptr;
+Terminal terminal;
+int wake_fd = -1;
 std::atomic<bool> flags_pushed{false};
+std::atomic<int> last_row{0};
+std::atomic<bool> last_line_end{false};
+std::atomic<bool> given_back{false};
+std::atomic<bool> stopped{false};
 
-constexpr int ending_signals[] = {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                  SIGABRT, SIGBUS, SIGFPE,  SIGILL};
+// Signals that end a process by default and come from outside it (another process, the kernel's
+// limits and timers, the terminal's hang-up).
+constexpr int outside_ending_signals[] = {
+    SIGHUP,    SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+};
+// Those that a fault raises in the thread that made it.
+constexpr int fault_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+template <typename Each>
+void for_each_outside_ending_signal(Each each) {
+    for (const int signal_number : outside_ending_signals) {
+        each(signal_number);
+    }
+    // The real-time signals end the process by default too.
+    for (int signal_number = SIGRTMIN; signal_number <= SIGRTMAX; ++signal_number) {
+        each(signal_number);
+    }
+}
+
+sigset_t set_of(std::initializer_list<int> extra, bool outside_ending, bool faults) {
+    sigset_t set;
+    sigemptyset(&set);
+    if (outside_ending) {
+        for_each_outside_ending_signal([&](int signal_number) { sigaddset(&set, signal_number); });
+    }
+    if (faults) {
+        for (const int signal_number : fault_signals) {
+            sigaddset(&set, signal_number);
+        }
+    }
+    for (const int signal_number : extra) {
+        sigaddset(&set, signal_number);
+    }
+    return set;
+}
+
+// Only async-signal-safe calls from here on.
 
 void write_bytes(int fd, const char* bytes, std::size_t length) {
     while (length > 0 && fd >= 0) {
         const ssize_t written = write(fd, bytes, length);
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
         if (written <= 0) {
             return;
         }
@@ -29,71 +77,53 @@ void write_bytes(int fd, const char* bytes, std::size_t length) {
     }
 }
 
-// Only async-signal-safe calls from here on.
-
-// Keyboard flags popped, bracketed paste off, scroll region, attributes, cursor shape and
-// visibility back, and the cursor below the text; then the terminal's own modes.
-void give_back(bool flags) {
-    char bytes[96];
-    std::size_t length = 0;
-    auto add = [&](const char* text) {
-        while (*text && length < sizeof bytes) {
-            bytes[length++] = *text++;
-        }
-    };
-    if (flags) {
-        add("\x1b[<u");
-    }
-    add("\x1b[?2004l\x1b[r\x1b[0m");
-    add(targets.linux_console ? "\x1b[?0c" : "\x1b[0 q");
-    add("\x1b[?25h\x1b[");
-    char digits[12];
-    int count = 0;
-    for (int row = cursor_row.load(); row > 0 && count < 11; row /= 10) {
-        digits[count++] = static_cast<char>('0' + row % 10);
-    }
-    while (count > 0 && length < sizeof bytes) {
-        bytes[length++] = digits[--count];
-    }
-    add("H");
-    write_bytes(targets.screen_fd, bytes, length);
-    if (targets.mode_fd >= 0) {
-        tcsetattr(targets.mode_fd, TCSADRAIN, &targets.saved_modes);
-    }
+void write_bytes(int fd, std::string_view bytes) {
+    write_bytes(fd, bytes.data(), bytes.size());
 }
 
-void give_back_terminal() {
-    if (!restored.exchange(true)) {
-        give_back(flags_pushed.load());
+void give_back() {
+    char bytes[sequence::give_back_capacity];
+    const std::size_t length = sequence::give_back(
+        {
+            .keyboard_flags_pushed = flags_pushed.load(),
+            .bracketed_paste = terminal.keyboard_setup,
+            .linux_console = terminal.linux_console,
+            .last_row = last_row.load(),
+            .line_end = last_line_end.load(),
+        },
+        bytes, sizeof bytes);
+    write_bytes(terminal.screen_fd, bytes, length);
+    if (terminal.mode_fd >= 0) {
+        tcsetattr(terminal.mode_fd, TCSADRAIN, &terminal.saved_modes);
     }
 }
 
 void on_ending_signal(int signal_number) {
-    give_back_terminal();
-    std::signal(signal_number, SIG_DFL);
-    raise(signal_number);
+    if (!given_back.exchange(true)) {
+        give_back();
+    }
+    signal(signal_number, SIG_DFL);
+    raise(signal_number); // delivered, and so the end, once this handler returns
 }
-
-std::atomic<bool> stopped{false};
 
 void set_handler(int signal_number, void (*handler)(int));
 
 void wake(char reason) {
-    write_bytes(targets.wake_fd, &reason, 1);
+    write_bytes(wake_fd, &reason, 1);
 }
 
 // Raw mode and the keyboard set-up again, and a full repaint, after the process was stopped.
 void resume() {
-    if (restored.load()) {
+    if (given_back.load()) {
         return;
     }
-    if (targets.mode_fd >= 0) {
-        tcsetattr(targets.mode_fd, TCSADRAIN, &targets.raw_modes);
+    if (terminal.mode_fd >= 0) {
+        tcsetattr(terminal.mode_fd, TCSADRAIN, &terminal.raw_modes);
     }
-    if (stopped.exchange(false) && targets.keyboard_setup) {
-        write_bytes(targets.screen_fd, "\x1b[?2004h", 8);
+    if (stopped.exchange(false) && terminal.keyboard_setup) {
+        write_bytes(terminal.screen_fd, sequence::bracketed_paste.set);
         if (flags_pushed.load()) {
-            write_bytes(targets.screen_fd, "\x1b[>27u", 7);
+            write_bytes(terminal.screen_fd, sequence::keyboard_flags.set);
         }
     }
     wake('w');
@@ -101,10 +131,10 @@ void resume() {
 
 void on_stop(int signal_number) {
     const int saved_errno = errno;
-    if (!restored.load() && !stopped.exchange(true)) {
-        give_back(flags_pushed.load());
+    if (!given_back.load() && !stopped.exchange(true)) {
+        give_back();
     }
-    std::signal(signal_number, SIG_DFL);
+    signal(signal_number, SIG_DFL);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, signal_number);
@@ -124,8 +154,9 @@ void on_continue(int) {
 // SIGINT is Ctrl+Break, and the keyboard watcher's table applies: during a pause it ends the pause.
 void on_interrupt(int) {
     const int saved_errno = errno;
-    if (RunState* state = targets.run_state) {
-        (state->paused.load() ? state->pause_pending : state->break_pending).store(true);
+    if (run_state != nullptr) {
+        (run_state->paused.load() ? run_state->pause_pending : run_state->break_pending)
+            .store(true);
     }
     wake('b');
     errno = saved_errno;
@@ -146,40 +177,86 @@ bool started_ignored(int signal_number) {
 void set_handler(int signal_number, void (*handler)(int)) {
     struct sigaction action {};
     action.sa_handler = handler;
-    sigemptyset(&action.sa_mask);
+    // A handler that writes to the terminal is not cut by another one that does.
+    action.sa_mask = set_of({SIGTSTP, SIGCONT}, true, false);
     action.sa_flags = SA_RESTART;
     sigaction(signal_number, &action, nullptr);
 }
 
+void set_handler_unless_ignored(int signal_number, void (*handler)(int)) {
+    if (!started_ignored(signal_number)) {
+        set_handler(signal_number, handler);
+    }
+}
+
+// Whatever the program's thread or a handler is doing to the terminal happens as one piece.
+sigset_t writing_signals() {
+    return set_of({SIGTSTP, SIGCONT}, true, true);
+}
+
 } // namespace
 
-void install(const Targets& new_targets) {
-    targets = new_targets;
-    restored = false;
-    std::signal(SIGPIPE, SIG_IGN);
-    for (int signal_number : ending_signals) {
-        if (!started_ignored(signal_number)) {
-            set_handler(signal_number, on_ending_signal);
-        }
+void install(RunState& state) {
+    run_state = &state;
+    given_back = false;
+    signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);
+    for_each_outside_ending_signal(
+        [](int signal_number) { set_handler_unless_ignored(signal_number, on_ending_signal); });
+    for (const int signal_number : fault_signals) {
+        set_handler_unless_ignored(signal_number, on_ending_signal);
     }
-    if (!started_ignored(SIGINT)) {
-        set_handler(SIGINT, on_interrupt);
-    }
+    set_handler_unless_ignored(SIGINT, on_interrupt);
     set_handler(SIGWINCH, on_resize);
-    set_handler(SIGTSTP, on_stop);
+    set_handler_unless_ignored(SIGTSTP, on_stop);
     set_handler(SIGCONT, on_continue);
 }
 
-void set_cursor_row(int row) {
-    cursor_row.store(row);
+void set_terminal(const Terminal& new_terminal) {
+    const HoldOff hold;
+    terminal = new_terminal;
 }
 
-void uninstall() {
-    restored = true;
+void set_wake_fd(int fd) {
+    const HoldOff hold;
+    wake_fd = fd;
 }
 
 void set_keyboard_flags_pushed(bool pushed) {
     flags_pushed.store(pushed);
+}
+
+void set_last_text(int row, bool line_end) {
+    const HoldOff hold;
+    last_row.store(row);
+    last_line_end.store(line_end);
+}
+
+HoldOff::HoldOff() {
+    const sigset_t held = writing_signals();
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+HoldOff::~HoldOff() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
+void hold_off_for_the_end() {
+    const sigset_t held = set_of({SIGINT, SIGTSTP, SIGCONT, SIGWINCH}, true, false);
+    pthread_sigmask(SIG_BLOCK, &held, nullptr);
+}
+
+void terminal_given_back() {
+    given_back = true;
+    // Typed after the end, the terminal's own keys reach a process that has finished: they must
+    // not end it another way. Every other ending signal held off meanwhile ends it now.
+    sigset_t ending = set_of({}, true, false);
+    sigdelset(&ending, SIGQUIT);
+    pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
+}
+
+sigset_t held_by_other_threads() {
+    return set_of({SIGINT, SIGWINCH, SIGTSTP, SIGCONT}, true, false);
 }
 
 } // namespace talmeron::signals
