@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -17,8 +18,15 @@
 namespace talmeron::e2e {
 namespace {
 
+// Every signal that ends a process by default: the terminal given back first, then the end that
+// signal brings, as a Unix program ends.
 TEST(Reliability, SignalsThatEndTheProcess) {
-    for (int signal_number : {SIGQUIT, SIGSEGV, SIGABRT, SIGBUS}) {
+    const rlimit no_core{0, 0}; // the faults would leave core files behind
+    ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0);
+    const int signals[] = {SIGHUP,    SIGQUIT, SIGTERM, SIGALRM,   SIGUSR1, SIGUSR2,  SIGXCPU,
+                           SIGVTALRM, SIGPROF, SIGIO,   SIGSTKFLT, SIGPWR,  SIGTRAP,  SIGSYS,
+                           SIGSEGV,   SIGABRT, SIGBUS,  SIGFPE,    SIGILL,  SIGRTMIN, SIGRTMAX};
+    for (const int signal_number : signals) {
         SCOPED_TRACE(signal_number);
         auto session = start_talmeron();
         ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
@@ -28,10 +36,30 @@ TEST(Reliability, SignalsThatEndTheProcess) {
         const auto exit = session->wait_exit();
         ASSERT_TRUE(exit);
         EXPECT_FALSE(exit->exited);
-        EXPECT_EQ(exit->signal, signal_number); // ends as a Unix program does for that signal
+        EXPECT_EQ(exit->signal, signal_number);
         expect_terminal_given_back(*session);
+        // The last screen stays, the cursor below it.
         EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 12");
+        EXPECT_EQ(session->cursor_row(), 10);
+        EXPECT_EQ(session->cursor_column(), 1);
     }
+}
+
+// A write beyond the file size limit fails, as a write to a full disk does: the program goes on.
+TEST(Reliability, TheFileSizeLimitOnlyFailsTheTranscript) {
+    const std::string path = ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + "_fsz";
+    PtyOptions options;
+    options.arguments = {"-c", std::string("ulimit -f 0; exec ") + TALMERON_BINARY + " >" + path};
+    PtySession session("/bin/sh", options);
+    for (int row = 1; row <= 6; ++row) {
+        ASSERT_TRUE(wait_for_entry_row(session, row)) << session.screen();
+        session.type("\r");
+    }
+    ASSERT_TRUE(session.wait_until([&] { return session.row_trimmed(1).empty(); }));
+    ASSERT_TRUE(wait_for_entry_row(session, 1));
+    session.type("n\r");
+    expect_clean_exit(session);
+    std::remove(path.c_str());
 }
 
 char process_state(pid_t pid) {

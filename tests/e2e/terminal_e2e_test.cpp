@@ -122,22 +122,6 @@ TEST(TerminalProgram, AFullDiskIsHarmless) {
     expect_clean_exit(*session);
 }
 
-TEST(TerminalProgram, EndingSignalsGiveTheTerminalBack) {
-    for (int signal_number : {SIGTERM, SIGHUP}) {
-        auto session = start_talmeron();
-        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
-        session->send_signal(signal_number);
-        const auto exit = session->wait_exit();
-        ASSERT_TRUE(exit);
-        EXPECT_FALSE(exit->exited);
-        EXPECT_EQ(exit->signal, signal_number);
-        expect_terminal_given_back(*session);
-        // The last screen stays, the cursor below it.
-        EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)  [ 30 ] ?");
-        EXPECT_EQ(session->cursor_row(), 10);
-    }
-}
-
 TEST(TerminalProgram, ARepaintAfterTheTerminalIsResized) {
     auto session = start_talmeron();
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
@@ -204,6 +188,86 @@ TEST(TerminalProgram, BytesThatAreNotKeysNeverReachAnEntry) {
     session->type("\xc3\xa9\xc2\xbd\r"); // é ½
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE SIGN"));
     EXPECT_EQ(session->row_trimmed(10), "ENTER LATITUDE (MIN)  [ 0 ] ? é½");
+}
+
+// The program started from a shell line, so that the line can change the process it becomes.
+std::unique_ptr<PtySession> start_from_shell(const std::string& before, const std::string& after,
+                                             PtyOptions options = {}) {
+    options.arguments = {"-c", before + " exec " + TALMERON_BINARY + " " + after};
+    return std::make_unique<PtySession>("/bin/sh", std::move(options));
+}
+
+TEST(TerminalProgram, AClosedStandardOutputIsLikeDevNull) {
+    auto session = start_from_shell("", ">&-");
+    for (int row = 1; row <= 6; ++row) {
+        ASSERT_TRUE(wait_for_entry_row(*session, row)) << session->screen();
+        session->type(row == 1 ? "20\r" : "\r");
+    }
+    ASSERT_TRUE(session->wait_until([&] { return session->row_trimmed(1).empty(); }));
+    ASSERT_TRUE(wait_for_entry_row(*session, 1));
+    session->type("n\r");
+    expect_clean_exit(*session);
+    // The screen shows the typed entries only: no transcript reached the terminal.
+    EXPECT_EQ(session->output().find("ENTER"), std::string::npos) << session->screen();
+    EXPECT_EQ(session->row_trimmed(1), "n");
+}
+
+TEST(TerminalProgram, AClosedStandardInputIsLikeAnEmptyOne) {
+    for (const char* redirection : {"<&-", "<&- >&-"}) {
+        SCOPED_TRACE(redirection);
+        auto session = start_from_shell("", redirection);
+        expect_clean_exit(*session);
+    }
+    auto session = start_from_shell("", "<&-");
+    expect_clean_exit(*session);
+    EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)"); // ended in the first drain
+}
+
+TEST(TerminalProgram, TheNo87TextComesFirstOnATerminal) {
+    PtyOptions options;
+    options.environment = {"NO87=  software"};
+    auto session = start_talmeron(options);
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    // Before the screen is taken, as a line of the terminal's own: CR LF, the line feed made CR
+    // LF by the terminal's output processing.
+    EXPECT_EQ(session->output().substr(0, 11), "software\r\r\n");
+    EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)  [ 30 ] ?"); // the screen as usual
+}
+
+// A start-up that cannot have what the terminal needs is the start-up failure "Out of memory":
+// reported on the screen, status 0, the terminal given back, nothing left hanging.
+TEST(TerminalProgram, TooFewDescriptorsAtStart) {
+    auto session = start_from_shell("ulimit -n 4;", "");
+    expect_clean_exit(*session);
+    EXPECT_EQ(session->row_trimmed(2), "Out of memory") << session->screen();
+}
+
+#if !defined(__SANITIZE_ADDRESS__)
+// A thread's stack is as large as the stack limit; under a smaller address space limit there is
+// no room for the input thread. (The sanitizer's shadow memory needs more than any such limit.)
+TEST(TerminalProgram, NoRoomForTheInputThread) {
+    auto session = start_from_shell("ulimit -s 4194304; ulimit -v 2097152;", "");
+    expect_clean_exit(*session);
+    EXPECT_EQ(session->row_trimmed(2), "Out of memory") << session->screen();
+}
+#endif
+
+// The terminal says it is 65535 x 65535; the screen model stays a sane size (within a memory
+// limit too, where the sanitizer allows one), and the program runs as on any large terminal.
+TEST(TerminalProgram, AnAbsurdlyLargeTerminal) {
+    std::vector<std::string> limits = {""};
+#if !defined(__SANITIZE_ADDRESS__)
+    limits.push_back("ulimit -v 1048576;");
+#endif
+    for (const std::string& limit : limits) {
+        SCOPED_TRACE(limit);
+        auto session = start_from_shell(limit + " stty rows 65535 cols 65535;", "");
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)")) << session->screen();
+        session->type("\x03"); // Ctrl+C: the break
+        ASSERT_TRUE(session->wait_for_text("Hit any key to return to system"));
+        session->type("x");
+        expect_clean_exit(*session);
+    }
 }
 
 } // namespace
