@@ -30,7 +30,10 @@ void check_break(RunState& state, ConsoleDevice& device, bool& printer_echo) {
             state.paused.store(false, std::memory_order_release);
             interrupt_program();
         } else if (state.paused.load(std::memory_order_relaxed)) {
-            device.wait_for_key(std::chrono::milliseconds(100));
+            if (device.keyboard_closed()) {
+                end_program(); // the terminal hung up: as at the end of a redirected input
+            }
+            device.wait_for_request(std::chrono::milliseconds(100));
         } else {
             return;
         }

@@ -66,8 +66,8 @@ TEST(Pause, WaitsWithoutUsingTheProcessor) {
     idle(*session, milliseconds(2000));
     const double used = cpu_seconds(session->pid()) - before;
     EXPECT_LT(used, 0.5) << "seconds of processor time in a 2-second pause";
-    EXPECT_EQ(session->row_trimmed(9), first_row); // standing still, the keys not yet placed
-    session->type("x");                            // ends the pause, not taken
+    EXPECT_EQ(session->row(9).substr(0, 32), first_row + " "); // the keys not yet placed
+    session->type("x");                                        // ends the pause, not taken
     ASSERT_TRUE(session->wait_for_row(9, first_row + "12"));
     session->type("\r");
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
