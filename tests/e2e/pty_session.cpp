@@ -649,10 +649,10 @@ std::optional<PtySession::Exit> PtySession::wait_exit(milliseconds timeout) {
     const Clock::time_point deadline = Clock::now() + timeout;
     for (;;) {
         if (reap(WNOHANG)) {
-            // All the program wrote before it ended is readable now; a helper it left behind
-            // may still hold the terminal open, so read what is there rather than up to EIO.
-            while (!hung_up_ && read_available()) {
-            }
+            // What the program wrote last may still be on its way through the terminal's
+            // buffers: read up to the hang-up, or, where a helper it left behind holds the
+            // terminal open, until the output has been quiet a moment.
+            settle(milliseconds(100), milliseconds(2000));
             return exit_;
         }
         if (Clock::now() >= deadline) {

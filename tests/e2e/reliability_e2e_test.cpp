@@ -250,7 +250,15 @@ TEST(Reliability, RandomKeysOnTerminalsOfEverySize) {
         ASSERT_TRUE(exit) << session->screen();
         EXPECT_TRUE(exit->exited) << "signal " << exit->signal << "\n" << session->screen();
         EXPECT_EQ(exit->status, 0);
-        expect_terminal_given_back(*session);
+        // A key typed after the program gave the terminal back is the terminal's own: echoed, and
+        // for its interrupt and quit characters the kernel throws away the output this test has
+        // not read yet, the program's last bytes among them. Then only the modes can be checked.
+        const std::string& out = session->output();
+        if (out.find("^\\") != std::string::npos || out.find("^C") != std::string::npos) {
+            expect_modes_given_back(*session);
+        } else {
+            expect_terminal_given_back(*session);
+        }
     }
 }
 

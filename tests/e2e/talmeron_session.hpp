@@ -64,7 +64,7 @@ inline const termios& fresh_terminal_modes() {
     return modes;
 }
 
-inline void expect_terminal_given_back(const PtySession& session) {
+inline void expect_modes_given_back(const PtySession& session) {
     const termios modes = session.terminal_modes();
     const termios& before = fresh_terminal_modes();
     EXPECT_EQ(modes.c_iflag, before.c_iflag);
@@ -78,6 +78,10 @@ inline void expect_terminal_given_back(const PtySession& session) {
     EXPECT_TRUE(modes.c_lflag & ISIG);
     EXPECT_TRUE(modes.c_iflag & ICRNL);
     EXPECT_TRUE(modes.c_oflag & OPOST);
+}
+
+inline void expect_terminal_given_back(const PtySession& session) {
+    expect_modes_given_back(session);
     EXPECT_TRUE(session.cursor_visible());
     EXPECT_EQ(session.cursor_shape(), VTERM_PROP_CURSORSHAPE_BLOCK);
     EXPECT_FALSE(session.alternate_screen());

@@ -237,6 +237,10 @@ TEST(TerminalProgram, TheNo87TextComesFirstOnATerminal) {
 // A start-up that cannot have what the terminal needs is the start-up failure "Out of memory":
 // reported on the screen, status 0, the terminal given back, nothing left hanging.
 TEST(TerminalProgram, TooFewDescriptorsAtStart) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP()
+        << "the sanitizers need descriptors of their own (they probe memory through a pipe)";
+#endif
     auto session = start_from_shell("ulimit -n 4;", "");
     expect_clean_exit(*session);
     EXPECT_EQ(session->row_trimmed(2), "Out of memory") << session->screen();
