@@ -32,6 +32,7 @@ constexpr std::string_view repeat_prompt = "DO AGAIN (Y/n)";
 constexpr std::string_view hello_text = "hello, world";
 // Long enough for the figures to settle, short enough that the entry stays on its row.
 constexpr std::string_view typed_text = "12345.6789-abcdefghijklmnopqrstuvwxyzABC";
+constexpr int blanks = 5;
 constexpr int backspaces = 10;
 constexpr int left_moves = 10;
 constexpr int inserted = 10;
@@ -171,9 +172,10 @@ struct EntryState {
             session.cursor_column() != start_column + static_cast<int>(index)) {
             return false;
         }
+        // Blanks at the end show as nothing; the cursor tells that they were taken.
         std::string cells = session.row(row).substr(static_cast<std::size_t>(start_column - 1));
         cells.erase(cells.find_last_not_of(' ') + 1);
-        return cells == text;
+        return cells == text.substr(0, text.find_last_not_of(' ') + 1);
     }
 };
 
@@ -183,6 +185,7 @@ struct EntryFigures {
     std::string startup;         // those bytes
     std::optional<long> hwm_kib; // at the first prompt
     KeySeries typed{"typed character at the end", {}, {}};
+    KeySeries blank{"blank typed at the end", {}, {}};
     KeySeries backspace{"Backspace at the end", {}, {}};
     KeySeries left{"Left arrow", {}, {}};
     KeySeries ins{"Ins key", {}, {}};
@@ -223,9 +226,9 @@ EntryFigures measure_entry(const std::string& program, bool block_cursor_in_inse
     EntryState entry{session.cursor_row(), session.cursor_column(), "", 0};
     // Each series starts where the one before left the entry, so the first failure ends them.
     const auto failed = [&] {
-        return !figures.typed.failure.empty() || !figures.backspace.failure.empty() ||
-               !figures.left.failure.empty() || !figures.ins.failure.empty() ||
-               !figures.middle.failure.empty();
+        return !figures.typed.failure.empty() || !figures.blank.failure.empty() ||
+               !figures.backspace.failure.empty() || !figures.left.failure.empty() ||
+               !figures.ins.failure.empty() || !figures.middle.failure.empty();
     };
     for (const char c : typed_text) {
         run_series(
@@ -235,6 +238,15 @@ EntryFigures measure_entry(const std::string& program, bool block_cursor_in_inse
                 ++entry.index;
             });
     }
+    if (failed()) {
+        return figures;
+    }
+    run_series(
+        session, entry, figures.blank, blanks, [&] { session.type(" "); },
+        [&] {
+            entry.text += ' ';
+            ++entry.index;
+        });
     if (failed()) {
         return figures;
     }
@@ -452,12 +464,13 @@ int run(const Settings& settings) {
         rows.push_back(
             {"bytes until start-up output stopped", bytes_text(entry->to_settled), "-", "-"});
         add_series_rows(rows, entry->typed, 1);
+        add_series_rows(rows, entry->blank, 1);
         add_series_rows(rows, entry->backspace, 3);
         add_series_rows(rows, entry->left, std::nullopt);
         add_series_rows(rows, entry->ins, std::nullopt);
         add_series_rows(rows, entry->middle, std::nullopt);
-        for (const KeySeries* series :
-             {&entry->typed, &entry->backspace, &entry->left, &entry->ins, &entry->middle}) {
+        for (const KeySeries* series : {&entry->typed, &entry->blank, &entry->backspace,
+                                        &entry->left, &entry->ins, &entry->middle}) {
             if (!series->failure.empty()) {
                 notes.push_back(series->name + ": " + series->failure);
             }
@@ -465,8 +478,8 @@ int run(const Settings& settings) {
     }
     if (curses) {
         rows.push_back({"curses: bytes until the prompt", bytes_text(curses->to_prompt), "-", "-"});
-        for (KeySeries* series :
-             {&curses->typed, &curses->backspace, &curses->left, &curses->ins, &curses->middle}) {
+        for (KeySeries* series : {&curses->typed, &curses->blank, &curses->backspace, &curses->left,
+                                  &curses->ins, &curses->middle}) {
             series->name = "curses: " + series->name;
             add_series_rows(rows, *series, std::nullopt);
             if (!series->failure.empty()) {
@@ -521,8 +534,8 @@ int run(const Settings& settings) {
         if (settings.verbose) {
             std::cout << "start-up: \"" << escaped(entry->startup) << "\"\n";
         }
-        for (const KeySeries* series :
-             {&entry->typed, &entry->backspace, &entry->left, &entry->ins, &entry->middle}) {
+        for (const KeySeries* series : {&entry->typed, &entry->blank, &entry->backspace,
+                                        &entry->left, &entry->ins, &entry->middle}) {
             print_bytes(*series, settings.verbose);
         }
     }
