@@ -105,21 +105,21 @@ void Console::check_break() {
     talmeron::check_break(run_state_, device_, printer_echo_);
 }
 
-void Console::print_if_echoing(std::string_view text) {
+void Console::print_if_echoing(std::string_view text, const FailureSite& site) {
     if (printer_echo_ && flags_.output_is_console && !text.empty()) {
-        device_.print(text);
+        device_.print(text, site);
     }
 }
 
-void Console::emit(std::string_view text) {
-    print_if_echoing(text);
+void Console::emit(std::string_view text, const FailureSite& site) {
+    print_if_echoing(text, site);
     sink_.place(text);
 }
 
 // The line end reaches the screen before the printer, a text the printer before the screen.
-void Console::emit_line_end() {
+void Console::emit_line_end(const FailureSite& site) {
     sink_.line_end();
-    print_if_echoing("\r\n");
+    print_if_echoing("\r\n", site);
 }
 
 void Console::clear_screen() {
@@ -146,37 +146,37 @@ void Console::draw_labels() {
     }
 }
 
-void Console::write_text(std::string_view text) {
+void Console::write_text(std::string_view text, FailureSite site) {
     check_break();
     const long used = sink_.column() - 1;
     if (used != 0 && static_cast<long>(text.size()) > screen_.width() - used) {
-        emit_line_end();
+        emit_line_end(site);
     }
-    print_if_echoing(text);
+    print_if_echoing(text, site);
     sink_.write(text);
 }
 
-void Console::write_line(std::string_view text) {
-    write_text(text);
-    emit_line_end();
+void Console::write_line(std::string_view text, FailureSite site) {
+    write_text(text, site);
+    emit_line_end(site);
 }
 
-void Console::write_characters(std::string_view text) {
+void Console::write_characters(std::string_view text, FailureSite site) {
     check_break();
-    emit(text);
+    emit(text, site);
 }
 
-std::string Console::read_line(std::string_view prompt) {
+std::string Console::read_line(std::string_view prompt, FailureSite site) {
     check_break();
     for (;;) {
-        write_characters(prompt);
-        write_characters("? ");
+        write_characters(prompt, site);
+        write_characters("? ", site);
         const std::string entry = edit_entry();
         // The entry reaches the printer once, as typed, when it is accepted; the screen shows it
         // already, the transcript gets it now.
         if (printer_echo_) {
-            device_.print(entry);
-            device_.print("\r\n");
+            device_.print(entry, site);
+            device_.print("\r\n", site);
         }
         if (!flags_.output_is_console) {
             sink_.place(entry);
@@ -185,8 +185,8 @@ std::string Console::read_line(std::string_view prompt) {
         if (std::optional<std::string> result = entry_result(entry)) {
             return *result;
         }
-        emit_line_end();
-        write_line(message_text(message::redo_from_start));
+        emit_line_end(site);
+        write_line(message_text(message::redo_from_start), site);
     }
 }
 

@@ -63,12 +63,13 @@ class Console {
 public:
     Console(ScreenModel& screen, ConsoleDevice& device, ConsoleFlags flags, RunState& run_state);
 
+    // `site` is the calling step, where a printer failure of the write is reported.
     void clear_screen();
-    void write_text(std::string_view text);
-    void write_line(std::string_view text);
-    std::string read_line(std::string_view prompt);
+    void write_text(std::string_view text, FailureSite site = {});
+    void write_line(std::string_view text, FailureSite site = {});
+    std::string read_line(std::string_view prompt, FailureSite site = {});
     // Characters placed one by one, without the fit rule: prompts and picture-format numbers.
-    void write_characters(std::string_view text);
+    void write_characters(std::string_view text, FailureSite site = {});
     std::string poll_key();
     void drain_keyboard();
 
@@ -87,9 +88,9 @@ public:
 
 private:
     // Into the sink, and to the printer as well while echo is on and the sink is the screen.
-    void emit(std::string_view text);
-    void emit_line_end();
-    void print_if_echoing(std::string_view text);
+    void emit(std::string_view text, const FailureSite& site);
+    void emit_line_end(const FailureSite& site);
+    void print_if_echoing(std::string_view text, const FailureSite& site);
     std::string edit_entry();
     Key wait_for_entry_key(bool insert_mode);
     void draw_labels();

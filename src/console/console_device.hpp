@@ -9,6 +9,7 @@
 
 #include "console/key.hpp"
 #include "console/screen.hpp"
+#include "core/runtime_failure.hpp"
 
 namespace talmeron {
 
@@ -37,8 +38,8 @@ public:
     virtual void write_output(std::string_view bytes) = 0;
     virtual void beep() = 0;
     // Printer echo: the bytes go to the standard printer; a failed write raises the device's
-    // run-time failure.
-    virtual void print(std::string_view bytes) = 0;
+    // run-time failure at `site`, the step that wrote.
+    virtual void print(std::string_view bytes, const FailureSite& site) = 0;
     // A flush point: the terminal is brought up to date with the screen model.
     virtual void present(const ScreenModel& screen) = 0;
 };

@@ -67,9 +67,9 @@ public:
     }
     void write_output(std::string_view bytes) override { output += bytes; }
     void beep() override { ++beeps; }
-    void print(std::string_view bytes) override {
+    void print(std::string_view bytes, const FailureSite& site) override {
         if (printer_failure != 0) {
-            raise_failure(printer_failure);
+            raise_failure(printer_failure, site);
         }
         printed += bytes;
     }

@@ -1,11 +1,14 @@
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "console/console.hpp"
 #include "console/entry_result.hpp"
 #include "core/program_end.hpp"
+#include "core/runtime_failure.hpp"
 #include "fake_device.hpp"
 
 namespace talmeron {
@@ -192,6 +195,36 @@ TEST(PrinterEcho, RedirectedOutputSendsOnlyTheAcceptedEntries) {
     device.type("12\r");
     console.read_line("PROMPT");
     EXPECT_EQ(device.printed, "12\r\n");
+}
+
+// A printer failure is reported at the step that wrote, so that its address places that step.
+TEST(PrinterEcho, AFailurePlacesTheStepThatWrote) {
+    ScreenModel screen{80, 25};
+    FakeDevice device;
+    RunState state;
+    state.echo_pending = true; // taken at the first step
+    device.printer_failure = error_device_timeout;
+    Console console{screen, device, {true, true}, state};
+    const auto failing_line = [](const std::function<void()>& step) {
+        try {
+            step();
+        } catch (const RuntimeFailure& failure) {
+            EXPECT_EQ(failure.error_number, error_device_timeout);
+            return std::pair{std::string(failure.site.file), failure.site.line};
+        }
+        ADD_FAILURE() << "no failure";
+        return std::pair{std::string(), 0u};
+    };
+    const unsigned text_line = __LINE__ + 1;
+    const auto text = failing_line([&] { console.write_text("DEC"); });
+    const unsigned line_line = __LINE__ + 1;
+    const auto line = failing_line([&] { console.write_line(""); });
+    device.type("1\r");
+    const unsigned entry_line = __LINE__ + 1;
+    const auto entry = failing_line([&] { console.read_line(""); });
+    EXPECT_EQ(text, std::pair(std::string(__FILE__), text_line));
+    EXPECT_EQ(line, std::pair(std::string(__FILE__), line_line));
+    EXPECT_EQ(entry, std::pair(std::string(__FILE__), entry_line));
 }
 
 struct ConsoleFixture : ::testing::Test {

@@ -6,8 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/runtime_failure.hpp"
-
 namespace talmeron {
 
 namespace {
@@ -22,8 +20,8 @@ bool is_fifo(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISFIFO(status.st_mode);
 }
 
-[[noreturn]] void raise_printer_error(int system_error) {
-    raise_failure(static_cast<std::uint16_t>(printer_error(system_error)));
+[[noreturn]] void raise_printer_error(int system_error, const FailureSite& site) {
+    raise_failure(static_cast<std::uint16_t>(printer_error(system_error)), site);
 }
 
 } // namespace
@@ -63,7 +61,7 @@ void Printer::wait_a_moment() {
     }
 }
 
-void Printer::open_device(Clock::time_point deadline) {
+void Printer::open_device(Clock::time_point deadline, const FailureSite& site) {
     // Never blocking: neither a FIFO without a reader nor a serial line without carrier holds the
     // program in open().
     const int flags =
@@ -78,19 +76,19 @@ void Printer::open_device(Clock::time_point deadline) {
         }
         // A FIFO that nobody reads yet is a printer that is not ready.
         if (errno != ENXIO || !is_fifo(path_)) {
-            raise_printer_error(errno);
+            raise_printer_error(errno, site);
         }
         if (Clock::now() >= deadline) {
-            raise_failure(error_device_timeout);
+            raise_failure(error_device_timeout, site);
         }
         wait_a_moment();
     }
 }
 
-void Printer::write(std::string_view bytes) {
+void Printer::write(std::string_view bytes, const FailureSite& site) {
     Clock::time_point deadline = Clock::now() + patience;
     if (fd_ < 0) {
-        open_device(deadline);
+        open_device(deadline, site);
     }
     bool said_ready = false;
     while (!bytes.empty()) {
@@ -102,16 +100,16 @@ void Printer::write(std::string_view bytes) {
             continue;
         }
         if (written == 0) {
-            raise_failure(error_device_io);
+            raise_failure(error_device_io, site);
         }
         if (errno == EINTR) {
             continue;
         }
         if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            raise_printer_error(errno);
+            raise_printer_error(errno, site);
         }
         if (Clock::now() >= deadline) {
-            raise_failure(error_device_timeout);
+            raise_failure(error_device_timeout, site);
         }
         // A device that cannot say when it is ready (poll always says so) is asked again after
         // a moment rather than at once.

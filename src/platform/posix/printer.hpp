@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/runtime_failure.hpp"
+
 namespace talmeron {
 
 // The device error of a failed open or write, from the system's error number: 24 "Device
@@ -27,11 +29,11 @@ public:
     Printer(const Printer&) = delete;
     Printer& operator=(const Printer&) = delete;
 
-    // Writes everything or raises the run-time failure of the device error.
-    void write(std::string_view bytes);
+    // Writes everything or raises the run-time failure of the device error at `site`.
+    void write(std::string_view bytes, const FailureSite& site);
 
 private:
-    void open_device(std::chrono::steady_clock::time_point deadline);
+    void open_device(std::chrono::steady_clock::time_point deadline, const FailureSite& site);
     void wait_a_moment();
 
     std::string path_;

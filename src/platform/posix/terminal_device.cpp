@@ -184,8 +184,8 @@ void TerminalDevice::beep() {
     write_terminal("\a");
 }
 
-void TerminalDevice::print(std::string_view bytes) {
-    printer_.write(bytes);
+void TerminalDevice::print(std::string_view bytes, const FailureSite& site) {
+    printer_.write(bytes, site);
 }
 
 // Ctrl+Break while the printer is not ready: the wait ends in the break, as it would at a check.

@@ -47,7 +47,7 @@ public:
     std::optional<std::uint8_t> read_input_byte() override;
     void write_output(std::string_view bytes) override;
     void beep() override;
-    void print(std::string_view bytes) override;
+    void print(std::string_view bytes, const FailureSite& site) override;
     void present(const ScreenModel& screen) override;
 
 private:
