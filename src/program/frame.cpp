@@ -1,7 +1,7 @@
 #include "program/frame.hpp"
 
 #include <cstdio>
-#include <new>
+#include <exception>
 
 #include "core/messages.hpp"
 #include "core/program_end.hpp"
@@ -99,7 +99,9 @@ void start_program(Console& console, const std::optional<std::string>& no87,
         report_break(console);
     } catch (const RuntimeFailure& failure) {
         report(console, failure.error_number, failure_report(failure));
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
+        // No room (memory, a descriptor, a thread) or a fault of the library: never an end by
+        // std::terminate with the terminal raw, but the report of a machine without room.
         report(console, message::out_of_memory, message_text(message::out_of_memory));
     }
 }

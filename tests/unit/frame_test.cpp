@@ -1,4 +1,5 @@
 #include <new>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -55,6 +56,11 @@ TEST(Frame, AStartUpFailureHasNoLocationAndNoWait) {
     EXPECT_THROW(start_program(console, std::nullopt, [] { throw std::bad_alloc(); }), ProgramExit);
     EXPECT_EQ(device.output, "\r\nOut of memory\r\n");
     EXPECT_TRUE(device.keys.empty());
+    // Any other exception of the library is reported the same way, never by std::terminate.
+    device.output.clear();
+    EXPECT_THROW(start_program(console, std::nullopt, [] { throw std::length_error("x"); }),
+                 ProgramExit);
+    EXPECT_EQ(device.output, "\r\nOut of memory\r\n");
 }
 
 TEST(PrinterEcho, AFailureInTheBannerHasNoLineLabel) {
