@@ -73,7 +73,7 @@ void WebDevice::beep() {
     page_beep();
 }
 
-void WebDevice::print(std::string_view bytes) {
+void WebDevice::print(std::string_view bytes, const FailureSite&) {
     page_print(bytes.data(), static_cast<int>(bytes.size()));
 }
 

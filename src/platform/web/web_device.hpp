@@ -28,7 +28,7 @@ public:
     std::optional<std::uint8_t> read_input_byte() override { return std::nullopt; }
     void write_output(std::string_view) override {}
     void beep() override;
-    void print(std::string_view bytes) override;
+    void print(std::string_view bytes, const FailureSite&) override; // the page never fails
     void present(const ScreenModel& screen) override;
 
     // More than a person types or pastes in one go; past it a key is refused with a beep.
