@@ -4,8 +4,13 @@
 
 namespace talmeron {
 
+// The standard functions for long double, the type's own for the software one.
+using std::fabs;
+using std::floor;
+using std::trunc;
+
 ext absolute_value(ext value) {
-    return std::fabs(value);
+    return fabs(value);
 }
 
 ext sign(ext value) {
@@ -19,11 +24,11 @@ ext sign(ext value) {
 }
 
 ext truncation(ext value) {
-    return std::trunc(value);
+    return trunc(value);
 }
 
 ext floor_value(ext value) {
-    return std::floor(value);
+    return floor(value);
 }
 
 } // namespace talmeron

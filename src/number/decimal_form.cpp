@@ -1,7 +1,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 
 #include "core/floating_point.hpp"
 #include "number/number_text.hpp"
@@ -14,13 +13,8 @@ namespace {
 // 922 x 2^-64: a little less than half a unit of the sixteenth decimal place of a value in
 // [0.1, 1), so that adding it and cutting rounds to nearest.
 constexpr std::uint64_t half_unit_below = 922;
-constexpr ext near_one = 0xFFFFFFFFFFFFFC66p-64L; // 1 - 922 x 2^-64
+constexpr ext near_one = make_ext(0xFFFFFFFFFFFFFC66, -64); // 1 - 922 x 2^-64
 constexpr std::uint64_t ten_to_the_16 = 10'000'000'000'000'000;
-
-struct ExtendedParts {
-    std::uint64_t significand; // with its explicit integer bit
-    int biased_exponent;       // 16383 for [1, 2)
-};
 
 // |value| as the extended format holds it, read off the double's own bits.
 ExtendedParts parts_of(double value) {
@@ -33,27 +27,6 @@ ExtendedParts parts_of(double value) {
     const int leading = std::countl_zero(fraction); // a subnormal: normal in the extended format
     return {fraction << leading, 16383 - 1074 + (63 - leading)};
 }
-
-#if defined(__EMSCRIPTEN__)
-// TEMPORARY: a normal quad's top 64 significand bits, its exponent biased as the extended
-// format's is.
-ExtendedParts parts_of(ext value) {
-    unsigned __int128 bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    return {(std::uint64_t{1} << 63) | static_cast<std::uint64_t>(bits >> 49),
-            static_cast<int>((bits >> 112) & 0x7FFF)};
-}
-#else
-ExtendedParts parts_of(ext value) {
-    ExtendedParts parts{};
-    std::uint16_t sign_and_exponent = 0;
-    std::memcpy(&parts.significand, &value, sizeof parts.significand);
-    std::memcpy(&sign_and_exponent, reinterpret_cast<const char*>(&value) + 8,
-                sizeof sign_and_exponent);
-    parts.biased_exponent = sign_and_exponent & 0x7FFF;
-    return parts;
-}
-#endif
 
 constexpr auto digit_pairs = [] {
     std::array<char, 200> pairs{};

@@ -88,14 +88,7 @@ constexpr ext make_extended(std::uint64_t significand, bool half, bool sticky, i
             ++exponent;
         }
     }
-    ext value = static_cast<ext>(significand);
-    for (; exponent > 0; --exponent) {
-        value *= 2;
-    }
-    for (; exponent < 0; ++exponent) {
-        value *= ext{0.5};
-    }
-    return value;
+    return make_ext(significand, exponent);
 }
 
 constexpr ext nearest_to_power(int n) {

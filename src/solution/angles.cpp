@@ -6,8 +6,16 @@ namespace talmeron {
 
 namespace {
 
+// The standard functions for long double, the software type's own for it.
+using std::atan;
+using std::cos;
+using std::fabs;
+using std::sin;
+using std::sqrt;
+using std::tan;
+
 void check_trigonometric_argument(ext radians) {
-    if (std::fabs(radians) > trigonometric_limit) {
+    if (fabs(radians) > trigonometric_limit) {
         raise_failure(error_illegal_function_call);
     }
 }
@@ -21,28 +29,28 @@ ext one_minus_square(ext x) {
 
 ext sine(ext radians) {
     check_trigonometric_argument(radians);
-    return std::sin(radians);
+    return sin(radians);
 }
 
 ext cosine(ext radians) {
     check_trigonometric_argument(radians);
-    return std::cos(radians);
+    return cos(radians);
 }
 
 ext tangent(ext radians) {
     check_trigonometric_argument(radians);
-    return std::tan(radians);
+    return tan(radians);
 }
 
 ext arctangent(ext value) {
-    return std::atan(value);
+    return atan(value);
 }
 
 ext square_root(ext value) {
     if (value < 0) {
         raise_failure(error_illegal_function_call);
     }
-    return std::sqrt(value);
+    return sqrt(value);
 }
 
 ext arc_sine(double x) {

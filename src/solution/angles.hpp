@@ -11,12 +11,12 @@ namespace talmeron {
 
 inline constexpr double pi_value = 3.141592653589793;
 // Divided in extended precision and stored: also the double nearest 180 / pi.
-inline constexpr double degrees_per_radian = static_cast<double>(180.0L / pi_value);
+inline constexpr double degrees_per_radian = static_cast<double>(ext{180} / ext{pi_value});
 
 inline constexpr double clamp_bound = 0.9999999999;
 
 // Sine, cosine and tangent reduce and compute arguments up to this magnitude in radians.
-inline constexpr ext trigonometric_limit = 2147483648.0L;
+inline constexpr ext trigonometric_limit = 2147483648.0; // 2^31
 
 // An angle in degrees as the argument of sine, cosine or tangent: a division by the constant,
 // never a multiplication by pi / 180.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/floating_point.hpp"
+#include "extended_values.hpp"
 #include "number/number_text.hpp"
 #include "solution/angles.hpp"
 
@@ -78,42 +79,47 @@ TEST(Angles, ArcSineAndArcCosine) {
 }
 
 TEST(Angles, ElementaryFunctions) {
-    EXPECT_FALSE(std::signbit(absolute_value(-0.0L)));
-    EXPECT_EQ(absolute_value(-2.5L), 2.5L);
+    EXPECT_FALSE(sign_bit(absolute_value(-0.0)));
+    EXPECT_EQ(absolute_value(-2.5), 2.5);
 
-    EXPECT_EQ(sign(-0.0L), 0);
-    EXPECT_TRUE(std::signbit(sign(-0.0L))); // returned unchanged
-    EXPECT_EQ(sign(0.0L), 0);
-    EXPECT_EQ(sign(-1e-300L), -1);
-    EXPECT_EQ(sign(7.0L), 1);
+    EXPECT_EQ(sign(-0.0), 0);
+    EXPECT_TRUE(sign_bit(sign(-0.0))); // returned unchanged
+    EXPECT_EQ(sign(0.0), 0);
+    EXPECT_EQ(sign(-1e-300), -1);
+    EXPECT_EQ(sign(ext{-1e-300} * 1e-300), -1); // below the double range
+    EXPECT_EQ(sign(7.0), 1);
 
-    EXPECT_EQ(truncation(-2.5L), -2);
-    EXPECT_EQ(truncation(2.5L), 2);
-    EXPECT_EQ(floor_value(-2.5L), -3);
-    EXPECT_EQ(floor_value(2.5L), 2);
-    // Extended, not rounded to double first.
-    EXPECT_EQ(floor_value(0x1.fffffffffffffffep0L), 1);
+    EXPECT_EQ(truncation(-2.5), -2);
+    EXPECT_EQ(truncation(2.5), 2);
+    EXPECT_EQ(floor_value(-2.5), -3);
+    EXPECT_EQ(floor_value(2.5), 2);
+    // Extended, not rounded to double first: 2 - 2^-63 and its negative.
+    const ext just_below_two = make_ext(~std::uint64_t{0}, -63);
+    EXPECT_EQ(floor_value(just_below_two), 1);
+    EXPECT_EQ(floor_value(-just_below_two), -2);
+    EXPECT_EQ(truncation(-just_below_two), -1);
 
-    EXPECT_EQ(square_root(0x1p-52L), 0x1p-26L);
+    EXPECT_EQ(square_root(0x1p-52), 0x1p-26);
     EXPECT_EQ(failure_of([] { square_root(-1); }), error_illegal_function_call);
 
     EXPECT_EQ(arctangent(0), 0);
-    EXPECT_FALSE(std::signbit(arctangent(0)));
+    EXPECT_FALSE(sign_bit(arctangent(0)));
 }
 
 TEST(Angles, TrigonometricLimit) {
-    const ext limit = 2147483648.0L;
+    const ext limit = 2147483648.0;
     EXPECT_EQ(sine(0), 0);
-    EXPECT_TRUE(std::signbit(sine(-0.0L)));
-    EXPECT_TRUE(std::signbit(tangent(-0.0L)));
-    EXPECT_EQ(cosine(-0.0L), 1);
+    EXPECT_TRUE(sign_bit(sine(-0.0)));
+    EXPECT_TRUE(sign_bit(tangent(-0.0)));
+    EXPECT_EQ(cosine(-0.0), 1);
     for (const ext x : {limit, -limit}) {
         EXPECT_EQ(failure_of([x] { sine(x); }), 0);
         EXPECT_EQ(failure_of([x] { cosine(x); }), 0);
         EXPECT_EQ(failure_of([x] { tangent(x); }), 0);
     }
     EXPECT_NEAR(static_cast<double>(sine(limit)), std::sin(2147483648.0), 1e-12);
-    for (const ext x : {limit + 1, -(limit + 1), std::nextafter(limit, 2 * limit), 1e300L}) {
+    const ext above_limit = make_ext((std::uint64_t{1} << 63) + 1, 31 - 63); // one unit above
+    for (const ext x : {limit + 1, -(limit + 1), above_limit, ext{1e300}}) {
         EXPECT_EQ(failure_of([x] { sine(x); }), error_illegal_function_call);
         EXPECT_EQ(failure_of([x] { cosine(x); }), error_illegal_function_call);
         EXPECT_EQ(failure_of([x] { tangent(x); }), error_illegal_function_call);
@@ -125,20 +131,22 @@ TEST(Angles, TrigonometricLimit) {
 TEST(FloatingPoint, StoreDouble) {
     EXPECT_EQ(store_double(ext{DBL_MAX}), DBL_MAX);
     // Just below the halfway point to 2^1024 still rounds to the largest double.
-    const ext halfway = ext{DBL_MAX} + 0x1p970L;
-    EXPECT_EQ(store_double(std::nextafter(halfway, ext{0})), DBL_MAX);
+    const ext halfway = ext{DBL_MAX} + 0x1p970;
+    EXPECT_EQ(halfway, make_ext(((std::uint64_t{1} << 54) - 1) << 10, 960));
+    const ext below_halfway = make_ext((((std::uint64_t{1} << 54) - 1) << 10) - 1, 960);
+    EXPECT_EQ(store_double(below_halfway), DBL_MAX);
     EXPECT_EQ(failure_of([&] { store_double(halfway); }), error_overflow);
-    EXPECT_EQ(failure_of([] { store_double(-1e309L); }), error_overflow);
+    EXPECT_EQ(failure_of([] { store_double(ext{-1e308} * 10); }), error_overflow);
     EXPECT_EQ(failure_of([] { store_double(std::numeric_limits<ext>::quiet_NaN()); }),
               error_overflow);
-    EXPECT_EQ(store_double(1e-400L), 0); // underflow is no fault
-    EXPECT_EQ(store_double(0x1p-1074L), std::numeric_limits<double>::denorm_min());
+    EXPECT_EQ(store_double(ext{1e-300} * 1e-100), 0); // underflow is no fault
+    EXPECT_EQ(store_double(0x1p-1074), std::numeric_limits<double>::denorm_min());
 }
 
 TEST(FloatingPoint, Divide) {
-    EXPECT_EQ(divide(1, 4), 0.25L);
+    EXPECT_EQ(divide(1, 4), 0.25);
     EXPECT_EQ(failure_of([] { divide(1, 0); }), error_division_by_zero);
-    EXPECT_EQ(failure_of([] { divide(-1, -0.0L); }), error_division_by_zero);
+    EXPECT_EQ(failure_of([] { divide(-1, -0.0); }), error_division_by_zero);
     EXPECT_EQ(failure_of([] { divide(0, 0); }), error_overflow);
 }
 

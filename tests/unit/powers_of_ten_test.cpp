@@ -3,15 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "extended_values.hpp"
 #include "number/powers_of_ten.hpp"
 
 namespace talmeron {
 namespace {
 
-// The C library reads decimal text correctly rounded to the extended format: an independent
-// source of the extended value nearest to each power.
+// The C library reads decimal text correctly rounded to its long double, the extended format
+// or a wider one: an independent source of the extended value nearest to each power.
 ext nearest(int n) {
-    return std::strtold(("1e" + std::to_string(n)).c_str(), nullptr);
+    return testing::nearest_extended(std::strtold(("1e" + std::to_string(n)).c_str(), nullptr));
 }
 
 TEST(PowersOfTen, EveryEntryIsTheExtendedValueNearestItsPower) {
