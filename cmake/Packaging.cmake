@@ -45,8 +45,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-# dpkg-shlibdeps (dpkg-dev) works out the libraries the binary needs, sanitizer runtimes
-# included in a sanitized build.
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+  # The target's architecture, not the build machine's; dpkg-shlibdeps knows only the build
+  # machine's libraries, so a cross build names what it works out for the native build of the
+  # same compiler and C library releases.
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${TALMERON_DEBIAN_ARCHITECTURE})
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 12)")
+else()
+  # dpkg-shlibdeps (dpkg-dev) works out the libraries the binary needs, sanitizer runtimes
+  # included in a sanitized build.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
 
 include(CPack)

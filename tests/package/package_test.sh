@@ -1,15 +1,19 @@
 #!/bin/bash
 # Installs the program from a build tree, builds its Debian package, and checks that what each
-# of them gives is complete and runs.
-#   package_test.sh BUILD_DIR SOURCE_DIR
+# of them gives is complete and runs. A cross build names the package's architecture and the
+# emulator that runs its program here.
+#   package_test.sh BUILD_DIR SOURCE_DIR [ARCHITECTURE EMULATOR [EMULATOR_ARGUMENT...]]
 set -euo pipefail
 
-if [ $# -ne 2 ]; then
-    echo "usage: $0 BUILD_DIR SOURCE_DIR" >&2
+if [ $# -ne 2 ] && [ $# -lt 4 ]; then
+    echo "usage: $0 BUILD_DIR SOURCE_DIR [ARCHITECTURE EMULATOR [EMULATOR_ARGUMENT...]]" >&2
     exit 2
 fi
 build=$(cd "$1" && pwd)
 source=$(cd "$2" && pwd)
+native_arch=$(dpkg --print-architecture)
+arch=${3:-$native_arch}
+emulator=("${@:4}")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/talmeron-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
@@ -31,7 +35,7 @@ first_label=$'\r\n\r\nENTER LATITUDE (DEG) '
 # runs the tests.
 check_runs() {
     local binary=$1 out=$work/run.out err=$work/run.err status=0
-    env -u NO87 setsid -w "$binary" </dev/null >"$out" 2>"$err" || status=$?
+    env -u NO87 setsid -w "${emulator[@]}" "$binary" </dev/null >"$out" 2>"$err" || status=$?
     [ "$status" -eq 0 ] || fail "$binary ended with status $status: $(cat "$err")"
     [ ! -s "$err" ] || fail "$binary wrote to the standard error: $(cat "$err")"
     cmp -s <(head -c ${#banner_start} "$out") <(printf '%s' "$banner_start") ||
@@ -81,7 +85,6 @@ deb=${debs[0]}
 dpkg-deb --info "$deb" >/dev/null || fail "dpkg-deb --info cannot read $deb"
 field() { dpkg-deb --field "$deb" "$1"; }
 version=$(sed -n 's/^project(talmeron VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
-arch=$(dpkg --print-architecture)
 [ "$(field Package)" = talmeron ] || fail "Package is '$(field Package)'"
 [ -n "$version" ] && [ "$(field Version)" = "$version" ] ||
     fail "Version is '$(field Version)', project() says '$version'"
@@ -118,11 +121,11 @@ check_runs "$root/usr/bin/talmeron"
 check_man_page "$root/usr/share/man/man1/talmeron.1.gz"
 
 # Whether this machine would install it, its dependencies included; nothing is installed and
-# nothing goes into dpkg's log.
-if dpkg --dry-run --log=/dev/null -i "$deb" >"$work/dry-run.log" 2>&1; then
-    :
-else
-    fail "dpkg --dry-run -i refused the package: $(cat "$work/dry-run.log")"
+# nothing goes into dpkg's log. A package for another architecture is for another machine.
+if [ "$arch" = "$native_arch" ]; then
+    if ! dpkg --dry-run --log=/dev/null -i "$deb" >"$work/dry-run.log" 2>&1; then
+        fail "dpkg --dry-run -i refused the package: $(cat "$work/dry-run.log")"
+    fi
 fi
 
 echo "package: $(basename "$deb"), Depends: $(field Depends)"
