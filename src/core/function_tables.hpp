@@ -22,49 +22,41 @@ inline constexpr std::uint64_t two_over_pi[4] = {0xFE5163ABDEBBC561, 0xDB6295993
 // pi/2 x 2^127, to nearest.
 inline constexpr u128 half_pi = make_u128(0xC90FDAA22168C234, 0xC4C6628B80DC1CD1);
 
-// 1/(2k+1)! x 2^128 for k = 1, 2, ...: sin(r)/r = 1 - c1 r^2 + c2 r^4 - ... for |r| <= pi/4.
-inline constexpr u128 sine_series[] = {
+// sin(r)/r = 1 - c1 r^2 + c2 r^4 - ..., c_k = 1/(2k+1)!, for |r| <= pi/4. The first 3, x 2^128:
+inline constexpr u128 sine_head[] = {
     make_u128(0x2AAAAAAAAAAAAAAA, 0xAAAAAAAAAAAAAAAB),
     make_u128(0x0222222222222222, 0x2222222222222222),
     make_u128(0x000D00D00D00D00D, 0x00D00D00D00D00D0),
-    make_u128(0x00002E3BC74AAD8E, 0x671F5583911CA003),
-    make_u128(0x0000006B99159FD5, 0x138E3F9D1F92E0DF),
-    make_u128(0x00000000B092309D, 0x43684BE51C198E92),
-    make_u128(0x0000000000D73F9F, 0x399DC0F88EC32B58),
-    make_u128(0x000000000000CA96, 0x3B81856A53593029),
-    make_u128(0x0000000000000097, 0xA4DA340A0AB92651),
-    make_u128(0x0000000000000000, 0x5C6E3BDB73D5C630),
-    make_u128(0x0000000000000000, 0x002EC368262C7034),
-    make_u128(0x0000000000000000, 0x000013F3CCDD1660),
+};
+// The rest, x 2^82: partial sums of these need only 64 bits.
+inline constexpr int sine_tail_scale = 18;
+inline constexpr std::uint64_t sine_tail[] = {
+    0xB8EF1D2AB6399C7D, 0x01AE64567F544E39, 0x0002C248C2750DA1, 0x0000035CFE7CE677,
+    0x000000032A58EE06, 0x00000000025E9369, 0x00000000000171B9, 0x00000000000000BB,
 };
 
-// 1/(2k)! x 2^128 for k = 1, 2, ...: cos(r) = 1 - c1 r^2 + c2 r^4 - ... for |r| <= pi/4.
-inline constexpr u128 cosine_series[] = {
+// cos(r) = 1 - c1 r^2 + c2 r^4 - ..., c_k = 1/(2k)!, for |r| <= pi/4. The first 3, x 2^128:
+inline constexpr u128 cosine_head[] = {
     make_u128(0x8000000000000000, 0x0000000000000000),
     make_u128(0x0AAAAAAAAAAAAAAA, 0xAAAAAAAAAAAAAAAB),
     make_u128(0x005B05B05B05B05B, 0x05B05B05B05B05B0),
-    make_u128(0x0001A01A01A01A01, 0xA01A01A01A01A01A),
-    make_u128(0x0000049F93EDDE27, 0xD71CBBC05B4FA99A),
-    make_u128(0x00000008F76C77FC, 0x6C4BDAA26D4C3D68),
-    make_u128(0x000000000C9CBA54, 0x603E4E905D6F8A2F),
-    make_u128(0x00000000000D73F9, 0xF399DC0F88EC32B6),
-    make_u128(0x0000000000000B41, 0x3C31DCBECBBDD802),
-    make_u128(0x0000000000000007, 0x950AE900808941EA),
-    make_u128(0x0000000000000000, 0x04338E5B6DFE14A5),
-    make_u128(0x0000000000000000, 0x0001F2CF01972F57),
-    make_u128(0x0000000000000000, 0x000000C4742FE352),
+};
+// The rest, x 2^79: partial sums of these need only 64 bits.
+inline constexpr int cosine_tail_scale = 15;
+inline constexpr std::uint64_t cosine_tail[] = {
+    0xD00D00D00D00D00D, 0x024FC9F6EF13EB8E, 0x00047BB63BFE3626, 0x0000064E5D2A301F,
+    0x00000006B9FCF9CD, 0x0000000005A09E19, 0x000000000003CA85, 0x000000000000021A,
 };
 
-// 1/(2k+1) x 2^128 for k = 1, 2, ...: atan(u)/u = 1 - c1 u^2 + c2 u^4 - ... for |u| <= 1/63.
-inline constexpr u128 arctangent_series[] = {
+// atan(u)/u = 1 - c1 u^2 + c2 u^4 - ..., c_k = 1/(2k+1), for |u| <= 1/63. The first 1, x 2^128:
+inline constexpr u128 arctangent_head[] = {
     make_u128(0x5555555555555555, 0x5555555555555555),
-    make_u128(0x3333333333333333, 0x3333333333333333),
-    make_u128(0x2492492492492492, 0x4924924924924925),
-    make_u128(0x1C71C71C71C71C71, 0xC71C71C71C71C71C),
-    make_u128(0x1745D1745D1745D1, 0x745D1745D1745D17),
-    make_u128(0x13B13B13B13B13B1, 0x3B13B13B13B13B14),
-    make_u128(0x1111111111111111, 0x1111111111111111),
-    make_u128(0x0F0F0F0F0F0F0F0F, 0x0F0F0F0F0F0F0F0F),
+};
+// The rest, x 2^66: partial sums of these need only 64 bits.
+inline constexpr int arctangent_tail_scale = 2;
+inline constexpr std::uint64_t arctangent_tail[] = {
+    0xCCCCCCCCCCCCCCCD, 0x9249249249249249, 0x71C71C71C71C71C7,
+    0x5D1745D1745D1746, 0x4EC4EC4EC4EC4EC5, 0x4444444444444444,
 };
 
 inline constexpr int arctangent_steps = 32;

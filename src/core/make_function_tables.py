@@ -4,7 +4,8 @@ and arctangent, as fixed-point integers. Everything is worked out with Python's 
 alone: pi by Machin's formula, each arctangent by Euler's series, the series coefficients as exact
 fractions, each rounded once to nearest.
 
-    python3 src/core/make_function_tables.py > src/core/function_tables.hpp
+    python3 src/core/make_function_tables.py | clang-format --assume-filename=function_tables.hpp \
+        > src/core/function_tables.hpp
 """
 
 from fractions import Fraction
@@ -121,14 +122,34 @@ inline constexpr std::uint64_t two_over_pi[4] = {%s};
 inline constexpr u128 half_pi = %s;
 """ % (limbs(two_over_pi, 4), u128(half_pi)))
 
-print(table("sine_series", [rounded(c, 128) for c in sine_terms],
-            "1/(2k+1)! x 2^128 for k = 1, 2, ...: sin(r)/r = 1 - c1 r^2 + c2 r^4 - ... for |r| <= pi/4."))
+def split_series(name, terms, head, largest, comment):
+    """The first `head` coefficients with 128 bits after the point; the rest, which only ever
+    meet z^head or less, with 64 bits after the point of a scale 2^scale that gives the first
+    of them its full 64 bits, as far as their terms still count at that scale."""
+    tail = terms[head:]
+    scale = 0
+    while tail[0] * (1 << (scale + 1)) < 1:
+        scale += 1
+    while tail[-1] * largest ** (len(tail) - 1) * (1 << (64 + scale)) < Fraction(1, 4):
+        tail.pop()
+    lines = [table(name + "_head", [rounded(c, 128) for c in terms[:head]],
+                   comment + " The first %d, x 2^128:" % head)]
+    lines.append("// The rest, x 2^%d: partial sums of these need only 64 bits." % (64 + scale))
+    lines.append("inline constexpr int %s_tail_scale = %d;" % (name, scale))
+    lines.append("inline constexpr std::uint64_t %s_tail[] = {" % name)
+    lines += ["    0x%016X," % rounded(c, 64 + scale) for c in tail]
+    lines.append("};")
+    return "\n".join(lines)
+
+
+print(split_series("sine", sine_terms, 3, SQUARE_OF_QUARTER_PI,
+                   "sin(r)/r = 1 - c1 r^2 + c2 r^4 - ..., c_k = 1/(2k+1)!, for |r| <= pi/4."))
 print()
-print(table("cosine_series", [rounded(c, 128) for c in cosine_terms],
-            "1/(2k)! x 2^128 for k = 1, 2, ...: cos(r) = 1 - c1 r^2 + c2 r^4 - ... for |r| <= pi/4."))
+print(split_series("cosine", cosine_terms, 3, SQUARE_OF_QUARTER_PI,
+                   "cos(r) = 1 - c1 r^2 + c2 r^4 - ..., c_k = 1/(2k)!, for |r| <= pi/4."))
 print()
-print(table("arctangent_series", [rounded(c, 128) for c in arctan_terms],
-            "1/(2k+1) x 2^128 for k = 1, 2, ...: atan(u)/u = 1 - c1 u^2 + c2 u^4 - ... for |u| <= 1/63."))
+print(split_series("arctangent", arctan_terms, 1, ARCTAN_SQUARE,
+                   "atan(u)/u = 1 - c1 u^2 + c2 u^4 - ..., c_k = 1/(2k+1), for |u| <= 1/63."))
 print()
 print("inline constexpr int arctangent_steps = %d;" % ARCTAN_STEPS)
 print()

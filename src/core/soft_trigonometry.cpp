@@ -82,24 +82,37 @@ u128 square(Wide value) {
                     128);
 }
 
-// 1 - c1 z + c2 z^2 - ... with 128 bits after the point, by Horner's rule from the last term.
-// Every partial sum stays positive for the arguments the callers pass; the result falls one unit
-// short when it would be 1 itself.
-template <std::size_t Count>
-u128 alternating_series(const u128 (&coefficients)[Count], u128 z) {
-    u128 sum = coefficients[Count - 1];
-    for (std::size_t k = Count - 1; k-- > 0;) {
-        sum = coefficients[k] - multiply_high(z, sum);
+// 1 - c1 z + c2 z^2 - ... by Horner's rule from the last term, with 128 bits after the point: the
+// partial sums of the tail, which only ever meet z^Head or less, in 64 bits at the tail's own
+// scale, those of the head in 128. Every partial sum stays positive for the arguments the callers
+// pass; the result falls one unit short when it would be 1 itself.
+template <std::size_t Head, std::size_t Tail>
+u128 alternating_series(const u128 (&head)[Head], const std::uint64_t (&tail)[Tail], int tail_scale,
+                        u128 z) {
+    const auto z64 = static_cast<std::uint64_t>(z >> 64);
+    std::uint64_t tail_sum = tail[Tail - 1];
+    for (std::size_t k = Tail - 1; k-- > 0;) {
+        tail_sum = tail[k] - static_cast<std::uint64_t>((u128{z64} * tail_sum) >> 64);
+    }
+    u128 sum = u128{tail_sum} << (64 - tail_scale);
+    for (std::size_t k = Head; k-- > 0;) {
+        sum = head[k] - multiply_high(z, sum);
     }
     return ~multiply_high(z, sum);
 }
 
-// sin(r) / r and cos(r) for |r| <= pi/4, given r^2.
+// sin(r) / r and cos(r) for |r| <= pi/4, and atan(u) / u for |u| <= 1/63, given the square.
 u128 sine_over_argument(u128 r_squared) {
-    return alternating_series(function_tables::sine_series, r_squared);
+    using namespace function_tables;
+    return alternating_series(sine_head, sine_tail, sine_tail_scale, r_squared);
 }
 u128 cosine_of(u128 r_squared) {
-    return alternating_series(function_tables::cosine_series, r_squared);
+    using namespace function_tables;
+    return alternating_series(cosine_head, cosine_tail, cosine_tail_scale, r_squared);
+}
+u128 arctangent_over_argument(u128 u_squared) {
+    using namespace function_tables;
+    return alternating_series(arctangent_head, arctangent_tail, arctangent_tail_scale, u_squared);
 }
 
 // |x| = quadrant x pi/2 + r, with |r| <= pi/4; only the quadrant's last two bits count.
@@ -253,7 +266,7 @@ Wide arctangent_below_one(Magnitude t) {
     using function_tables::arctangent_of_step;
     if (t.unbiased < -6) {
         const Wide u{u128{t.significand} << 64, t.unbiased + 1};
-        return product(u, alternating_series(function_tables::arctangent_series, square(u)));
+        return product(u, arctangent_over_argument(square(u)));
     }
     // t with 127 bits after the point, exact: its lowest bit is at least 2^-69.
     const u128 fixed_t = u128{t.significand} << (64 + t.unbiased);
@@ -266,8 +279,7 @@ Wide arctangent_below_one(Magnitude t) {
     // 1 + t c with 126 bits after the point, exact, since t's low bits lie far above bit 5.
     const u128 denominator = (u128{1} << 126) + (((fixed_t >> 5) * step) >> 1);
     const Wide u = quotient(normalized(difference, 1), normalized(denominator, 2));
-    const u128 series = to_fixed(
-        product(u, alternating_series(function_tables::arctangent_series, square(u))), 128);
+    const u128 series = to_fixed(product(u, arctangent_over_argument(square(u))), 128);
     const u128 total =
         below_step ? arctangent_of_step[step] - series : arctangent_of_step[step] + series;
     return normalized(total, 0);
@@ -282,9 +294,7 @@ Wide arctangent_from_one(Magnitude t) {
     u128 taken_off = 0; // atan(1/t) with 127 bits after the point
     if (t.unbiased >= 6) {
         const Wide inverse = normalized(reciprocal(wide_t.mantissa), 1 - wide_t.exponent);
-        taken_off = to_fixed(product(inverse, alternating_series(function_tables::arctangent_series,
-                                                                 square(inverse))),
-                             127);
+        taken_off = to_fixed(product(inverse, arctangent_over_argument(square(inverse))), 127);
     } else {
         // t with 121 bits after the point, exact: t < 64 and its lowest bit is at least 2^-63.
         const u128 fixed_t = u128{t.significand} << (58 + t.unbiased);
@@ -301,8 +311,7 @@ Wide arctangent_from_one(Magnitude t) {
         const u128 numerator = negative_u ? c_t - (u128{1} << one) : (u128{1} << one) - c_t;
         const u128 denominator = fixed_t + (u128{step} << (one - 5));
         const Wide u = quotient(normalized(numerator, 7), normalized(denominator, 7));
-        const u128 series = to_fixed(
-            product(u, alternating_series(function_tables::arctangent_series, square(u))), 127);
+        const u128 series = to_fixed(product(u, arctangent_over_argument(square(u))), 127);
         const u128 step_angle = arctangent_of_step[step] >> 1;
         taken_off = negative_u ? step_angle - series : step_angle + series;
     }
