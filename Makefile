@@ -3,13 +3,17 @@
 # Debian packages that building and testing need.
 PACKAGES := cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev libgtest-dev libbenchmark-dev \
             pkg-config libvterm-dev liberfa-dev nodejs tmux libncurses-dev dpkg-dev man-db \
-            emscripten node-acorn chromium-headless-shell nlohmann-json3-dev
+            emscripten node-acorn chromium-headless-shell nlohmann-json3-dev \
+            g++-aarch64-linux-gnu qemu-user googletest
 
 FUZZ_TARGETS := parse_number number_format key_decoder line_editor
 FUZZ_SECONDS ?= 600
 FUZZ_SHORT_SECONDS ?= 5
+# Operand pairs per operation for the software extended type against the x87.
+DIFFERENTIAL_PAIRS ?= 10000000
 
-.PHONY: run test deps build asan web web-test web-deps fuzz fuzz-run bench format tidy clean
+.PHONY: run test deps build asan web web-test web-deps fuzz fuzz-run differential bench format tidy \
+        clean
 
 run: build
 	./build/default/talmeron
@@ -22,6 +26,12 @@ test: deps
 	cmake --preset asan
 	cmake --build --preset asan
 	ctest --preset asan
+	cmake --preset soft
+	cmake --build --preset soft
+	ctest --preset soft
+	cmake --preset arm64
+	cmake --build --preset arm64
+	ctest --preset arm64
 	$(MAKE) --no-print-directory fuzz-run SECONDS=$(FUZZ_SHORT_SECONDS)
 
 # Installs what is missing when run as root; otherwise names the command and stops.
@@ -72,10 +82,21 @@ bench: deps
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/number_text_bench
 	$(MAKE) --no-print-directory web web-deps
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv node bench/web_bench.mjs
+	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/extended_type_bench
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/terminal_bench
 
 fuzz: deps
 	$(MAKE) --no-print-directory fuzz-run SECONDS=$(FUZZ_SECONDS)
+	$(MAKE) --no-print-directory differential
+
+# The software extended type against the x87 on DIFFERENTIAL_PAIRS operand pairs per operation,
+# every function result against the 128-bit reference too; a new seed each run, printed, which
+# SEED=... repeats.
+differential:
+	cmake --preset default
+	cmake --build --preset default --target soft_extended_differential
+	./build/default/tests/differential/soft_extended_differential --pairs $(DIFFERENTIAL_PAIRS) \
+	  --reference-pairs $(DIFFERENTIAL_PAIRS) $(if $(SEED),--seed $(SEED))
 
 # Each target starts from a scratch copy of its seed corpus, so runs never change the repo.
 fuzz-run:

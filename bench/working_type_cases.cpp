@@ -1,0 +1,107 @@
+// What runs in the working type, timed: a whole solver pass, the number texts and the four
+// functions. This file is built twice, once with the x87's long double and once, under the
+// namespace talmeron_soft, with the software type, so that one program times both side by side.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "number/number_text.hpp"
+#include "solution/angles.hpp"
+#include "solution/contrary_name.hpp"
+#include "solution/same_name.hpp"
+
+namespace talmeron::working_type_bench {
+
+namespace {
+
+struct Pass {
+    double LAT; // negated for contrary names, as the dialogue passes it
+    double DEC;
+    const char* lat_sign;
+    bool contrary;
+};
+
+// Passes as navigators enter them: same names, a latitude below the declination, contrary
+// names, the stand-in for a latitude of 0.
+const Pass passes[] = {
+    {30, 23, "N", false}, {40.5, 15.5, "S", false},  {20, 23, "N", false},
+    {10, 20, "S", false}, {51.5, 12.25, "N", false}, {0.00016666666488163173, 23, "N", false},
+    {-30, 23, "N", true}, {-35, 10, "S", true},      {-52, 20, "N", true},
+    {-60, 40, "N", true},
+};
+
+const double report_values[] = {
+    51.39465392980924,      42.67302, 317.32698, 90, 270, 117.8193, -0.004,
+    0.00016666666488163173, 359.99,   23.5};
+
+const char* const entries[] = {"30",     "23.5", "  42.5", "359.99", "0.00016666666488163173",
+                               "-12.25", "1E-3", "&H1F"};
+
+// The four functions on the radian arguments the solver meets.
+std::vector<ext> function_arguments() {
+    std::vector<ext> arguments;
+    for (const double degrees : {0.5, 12.25, 23.0, 30.0, 40.5, 51.5, 66.56, 89.9, 117.8, 359.99}) {
+        arguments.push_back(radians(degrees));
+    }
+    return arguments;
+}
+
+template <typename Step>
+void run(benchmark::State& state, std::size_t count, Step step) {
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < count; ++i) {
+            step(i);
+        }
+    }
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(count));
+}
+
+template <typename Function>
+void register_function(const std::string& name, Function function) {
+    benchmark::RegisterBenchmark(name.c_str(), [function](benchmark::State& state) {
+        static const std::vector<ext> arguments = function_arguments();
+        run(state, arguments.size(),
+            [&](std::size_t i) { benchmark::DoNotOptimize(function(arguments[i])); });
+    });
+}
+
+} // namespace
+
+// Registers each benchmark as "<what>/<type_name>".
+void register_benchmarks(const std::string& type_name) {
+    benchmark::RegisterBenchmark(("solver_pass/" + type_name).c_str(), [](benchmark::State& state) {
+        run(state, std::size(passes), [](std::size_t i) {
+            const Pass& p = passes[i];
+            CrossingResult result;
+            solve_same_name(p.LAT, p.DEC, p.lat_sign, p.contrary, result);
+            if (p.contrary) {
+                solve_contrary_name(p.LAT, p.DEC, p.lat_sign, result);
+            }
+            benchmark::DoNotOptimize(result);
+        });
+    });
+    benchmark::RegisterBenchmark(("format_free/" + type_name).c_str(), [](benchmark::State& state) {
+        run(state, std::size(report_values),
+            [](std::size_t i) { benchmark::DoNotOptimize(format_free(report_values[i])); });
+    });
+    benchmark::RegisterBenchmark(
+        ("format_picture/" + type_name).c_str(), [](benchmark::State& state) {
+            run(state, std::size(report_values), [](std::size_t i) {
+                benchmark::DoNotOptimize(format_picture("###.##", report_values[i]));
+            });
+        });
+    benchmark::RegisterBenchmark(
+        ("parse_number/" + type_name).c_str(), [](benchmark::State& state) {
+            run(state, std::size(entries),
+                [](std::size_t i) { benchmark::DoNotOptimize(parse_number(entries[i])); });
+        });
+    register_function("sin/" + type_name, [](ext x) { return sine(x); });
+    register_function("cos/" + type_name, [](ext x) { return cosine(x); });
+    register_function("tan/" + type_name, [](ext x) { return tangent(x); });
+    register_function("atan/" + type_name, [](ext x) { return arctangent(x); });
+}
+
+} // namespace talmeron::working_type_bench
