@@ -13,6 +13,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "core/bit_cast.hpp"
+
 namespace talmeron {
 
 class SoftExtended;
@@ -243,7 +245,7 @@ private:
 
     static constexpr SoftExtended from_double(double value) {
         using namespace soft_extended_detail;
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto bits = talmeron::bit_cast<std::uint64_t>(value);
         const bool negative = (bits >> 63) != 0;
         const auto exponent = static_cast<int>((bits >> 52) & 0x7FF);
         const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
@@ -452,20 +454,20 @@ constexpr SoftExtended::operator double() const {
     using namespace soft_extended_detail;
     const std::uint64_t sign = sign_bit() ? std::uint64_t{1} << 63 : 0;
     if (is_nan()) {
-        return std::bit_cast<double>(sign | 0x7FF8000000000000 | ((significand_ << 1) >> 12));
+        return talmeron::bit_cast<double>(sign | 0x7FF8000000000000 | ((significand_ << 1) >> 12));
     }
     if (is_infinite()) {
-        return std::bit_cast<double>(sign | 0x7FF0000000000000);
+        return talmeron::bit_cast<double>(sign | 0x7FF0000000000000);
     }
     if (is_zero()) {
-        return std::bit_cast<double>(sign);
+        return talmeron::bit_cast<double>(sign);
     }
     const Unpacked x = unpack();
     // 53 bits kept of 64: the low 11 decide the rounding; below the normal doubles the
     // significand moves right first, its lost bits kept as a sticky bit.
     int exponent = x.exponent - bias + 1023;
     if (exponent >= 0x7FF) {
-        return std::bit_cast<double>(sign | 0x7FF0000000000000);
+        return talmeron::bit_cast<double>(sign | 0x7FF0000000000000);
     }
     std::uint64_t significand = x.significand;
     if (exponent < 1) {
@@ -486,9 +488,9 @@ constexpr SoftExtended::operator double() const {
     const std::uint64_t biased = exponent == 0 ? 0 : static_cast<std::uint64_t>(exponent - 1);
     const std::uint64_t magnitude = (biased << 52) + kept;
     if (magnitude >= 0x7FF0000000000000) {
-        return std::bit_cast<double>(sign | 0x7FF0000000000000);
+        return talmeron::bit_cast<double>(sign | 0x7FF0000000000000);
     }
-    return std::bit_cast<double>(sign | magnitude);
+    return talmeron::bit_cast<double>(sign | magnitude);
 }
 
 } // namespace talmeron

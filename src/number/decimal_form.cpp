@@ -2,6 +2,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "core/bit_cast.hpp"
 #include "core/floating_point.hpp"
 #include "number/number_text.hpp"
 #include "number/powers_of_ten.hpp"
@@ -18,7 +19,7 @@ constexpr std::uint64_t ten_to_the_16 = 10'000'000'000'000'000;
 
 // |value| as the extended format holds it, read off the double's own bits.
 ExtendedParts parts_of(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto bits = talmeron::bit_cast<std::uint64_t>(value);
     const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     if (biased != 0) {
