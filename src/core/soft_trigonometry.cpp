@@ -1,6 +1,7 @@
 // Sine, cosine, tangent and arctangent of the software extended type, in 128-bit fixed point:
 // an exact argument reduction, short series on a small interval, one rounding at the end. Only
 // integer arithmetic decides a result, so every processor gives the same bits.
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -303,8 +304,8 @@ Wide arctangent_from_one(Magnitude t) {
         const double inverse =
             32.0 / static_cast<double>(SoftExtended::from_bits(
                        static_cast<std::uint16_t>(t.unbiased + bias), t.significand));
-        unsigned step = static_cast<unsigned>(inverse + 0.5);
-        step = step < 1 ? 1 : step > 32 ? 32 : step;
+        const long nearest = std::lround(inverse);
+        const unsigned step = nearest < 1 ? 1 : nearest > 32 ? 32 : static_cast<unsigned>(nearest);
         constexpr int one = 121;
         const u128 c_t = (fixed_t >> 5) * step; // exact: t's low bits lie far above bit 5
         const bool negative_u = c_t > (u128{1} << one);
