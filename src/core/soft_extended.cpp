@@ -8,13 +8,14 @@ namespace {
 
 using soft_extended_detail::u128;
 
-// floor(sqrt(n)) for n in [2^126, 2^128): a double's estimate, one Newton step, which never
-// lands below the root, and a last correction.
+// floor(sqrt(n)) for n in [2^126, 2^128): a double's estimate from the top 64 bits, one Newton
+// step, which never lands below the root, and a last correction.
 std::uint64_t integer_square_root(u128 n) {
-    constexpr u128 largest = ~std::uint64_t{0};
-    const double estimate = std::sqrt(static_cast<double>(n));
-    u128 root = estimate >= 0x1p64 ? largest : static_cast<u128>(estimate);
-    root = (root + n / root) / 2;
+    constexpr std::uint64_t largest = ~std::uint64_t{0};
+    const double estimate =
+        std::sqrt(static_cast<double>(static_cast<std::uint64_t>(n >> 64))) * 0x1p32;
+    const std::uint64_t first = estimate >= 0x1p64 ? largest : static_cast<std::uint64_t>(estimate);
+    u128 root = (u128{first} + n / first) / 2;
     if (root > largest) {
         root = largest;
     }

@@ -61,8 +61,11 @@ u128 reciprocal(u128 d) {
     if (d == half) {
         return ~u128{0};
     }
-    const double estimate = 0x1p191 / static_cast<double>(static_cast<std::uint64_t>(d >> 64));
-    u128 y = estimate >= 0x1p128 ? ~u128{0} : static_cast<u128>(estimate);
+    // 2^127 / (d / 2^64) lies in (2^63, 2^64]: the estimate's top 64 bits.
+    const double estimate = 0x1p127 / static_cast<double>(static_cast<std::uint64_t>(d >> 64));
+    const std::uint64_t top =
+        estimate >= 0x1p64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(estimate);
+    u128 y = u128{top} << 64;
     const u128 dy = multiply_high(d, y); // d y / 2^255 = dy / 2^127, close to 1
     if (dy <= half) {
         y += 2 * multiply_high(y, half - dy);
