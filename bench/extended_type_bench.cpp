@@ -1,8 +1,9 @@
 // The software extended type against the x87 in one program: a whole solver pass, the number
 // texts and the four functions in both, and the functions of the software type through
 // __float128 instead of its own series, the other way the platform could give them. Prints a
-// table, and appends its rows to the file that TALMERON_BENCH_ROWS names for the one table of
-// `make bench`. Figures only: the run always succeeds.
+// table (of the medians, with --benchmark_repetitions), and appends its rows to the file that
+// TALMERON_BENCH_ROWS names for the one table of `make bench`. Figures only: the run always
+// succeeds.
 #include <quadmath.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -80,13 +82,21 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
+        // With repetitions, their median; otherwise the one run.
         for (const Run& run : runs) {
             const auto rate = run.counters.find("items_per_second");
-            if (run.error_occurred || run.run_type != Run::RT_Iteration ||
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if (run.error_occurred || (run.run_type != Run::RT_Iteration && !median) ||
                 rate == run.counters.end() || rate->second.value <= 0) {
                 continue;
             }
-            nanoseconds_[run.run_name.str()] = 1e9 / rate->second.value;
+            const std::string name = run.run_name.str();
+            if (median || medians_.count(name) == 0) {
+                nanoseconds_[name] = 1e9 / rate->second.value;
+            }
+            if (median) {
+                medians_.insert(name);
+            }
         }
     }
 
@@ -97,6 +107,7 @@ public:
 
 private:
     std::map<std::string, double> nanoseconds_;
+    std::set<std::string> medians_;
 };
 
 struct Comparison {
@@ -131,7 +142,7 @@ void print_figures(const CollectingReporter& reporter) {
                  "theirs\n\n";
     auto row = [&](const std::string& measure, const std::string& value, const std::string& goal,
                    const std::string& result) {
-        std::cout << std::left << std::setw(58) << measure << std::setw(34) << value
+        std::cout << std::left << std::setw(58) << measure << std::setw(42) << value
                   << std::setw(24) << goal << result << '\n';
         rows << measure << '\t' << value << '\t' << goal << '\t' << result << '\n';
     };
