@@ -126,13 +126,16 @@ struct Reduced {
     Wide r;
 };
 
-// |x| = significand x 2^(unbiased - 63), |x| <= 2^31. Below one half there is nothing to reduce;
+// |x| = significand x 2^(unbiased - 63), |x| <= 2^31. Below pi/4 there is nothing to reduce;
 // above it, x 2/pi is formed exactly from 256 bits of 2/pi, and its nearest whole number taken
 // off. A 64-bit argument near 2^31 comes within some 2^-70 of a multiple of pi/2, so the 256
 // bits leave well over the 128 that the reduced argument keeps.
 Reduced reduce(std::uint64_t significand, int unbiased) {
     Reduced reduced;
-    if (unbiased < -1) {
+    // Below pi/4 there is nothing to take off: 0xC90FDAA22168C234 x 2^-64 is pi/4 cut to 64
+    // bits, and no value of the format is pi/4 itself.
+    constexpr std::uint64_t quarter_pi = 0xC90FDAA22168C234;
+    if (unbiased < -1 || (unbiased == -1 && significand <= quarter_pi)) {
         reduced.r = {u128{significand} << 64, unbiased + 1};
         return reduced;
     }
