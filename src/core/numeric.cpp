@@ -4,13 +4,8 @@
 
 namespace talmeron {
 
-// The standard functions for long double, the type's own for the software one.
-using std::fabs;
-using std::floor;
-using std::trunc;
-
 ext absolute_value(ext value) {
-    return fabs(value);
+    return extended::fabs(value);
 }
 
 ext sign(ext value) {
@@ -24,11 +19,11 @@ ext sign(ext value) {
 }
 
 ext truncation(ext value) {
-    return trunc(value);
+    return extended::trunc(value);
 }
 
 ext floor_value(ext value) {
-    return floor(value);
+    return extended::floor(value);
 }
 
 } // namespace talmeron

@@ -6,16 +6,8 @@ namespace talmeron {
 
 namespace {
 
-// The standard functions for long double, the software type's own for it.
-using std::atan;
-using std::cos;
-using std::fabs;
-using std::sin;
-using std::sqrt;
-using std::tan;
-
 void check_trigonometric_argument(ext radians) {
-    if (fabs(radians) > trigonometric_limit) {
+    if (extended::fabs(radians) > trigonometric_limit) {
         raise_failure(error_illegal_function_call);
     }
 }
@@ -29,28 +21,28 @@ ext one_minus_square(ext x) {
 
 ext sine(ext radians) {
     check_trigonometric_argument(radians);
-    return sin(radians);
+    return extended::sin(radians);
 }
 
 ext cosine(ext radians) {
     check_trigonometric_argument(radians);
-    return cos(radians);
+    return extended::cos(radians);
 }
 
 ext tangent(ext radians) {
     check_trigonometric_argument(radians);
-    return tan(radians);
+    return extended::tan(radians);
 }
 
 ext arctangent(ext value) {
-    return atan(value);
+    return extended::atan(value);
 }
 
 ext square_root(ext value) {
     if (value < 0) {
         raise_failure(error_illegal_function_call);
     }
-    return sqrt(value);
+    return extended::sqrt(value);
 }
 
 ext arc_sine(double x) {
