@@ -17,8 +17,6 @@
 
 namespace talmeron {
 
-class SoftExtended;
-
 namespace soft_extended_detail {
 
 using u128 = unsigned __int128;
@@ -163,12 +161,12 @@ public:
     friend constexpr SoftExtended floor(SoftExtended value) { return to_integral(value, true); }
     // Correctly rounded.
     friend SoftExtended sqrt(SoftExtended value);
-    // Within one unit of the last place for |x| up to 2^31; beyond that a NaN, since the
-    // program never reduces a larger argument.
+    // Within one unit of the last place (half a unit and a few millionths, as measured) for |x|
+    // up to 2^31; beyond that a NaN, since the program never reduces a larger argument.
     friend SoftExtended sin(SoftExtended x);
     friend SoftExtended cos(SoftExtended x);
     friend SoftExtended tan(SoftExtended x);
-    // Within one unit of the last place for every argument.
+    // Within one unit of the last place (as measured, half a unit) for every argument.
     friend SoftExtended atan(SoftExtended x);
 
 private:
