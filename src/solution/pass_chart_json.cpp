@@ -1,15 +1,18 @@
 #include "solution/pass_chart_json.hpp"
 
-#include <charconv>
+#include <cstdio>
 
 namespace talmeron {
 
 namespace {
 
+// Seventeen significant digits read back as the same double, whatever it is; %g drops trailing
+// zeros, so whole numbers stay short. (std::to_chars for doubles is not in every standard library
+// the page is built with, and a shortest form would need a parse back, large in the page.)
 void append_number(std::string& out, double value) {
     char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    out.append(text, end);
+    std::snprintf(text, sizeof text, "%.17g", value);
+    out += text;
 }
 
 void append_field(std::string& out, std::string_view name, double value) {

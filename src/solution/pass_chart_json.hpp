@@ -1,5 +1,5 @@
-// The chart of a pass as the page receives it: one JSON text, every number in the shortest form
-// that reads back as the same double.
+// The chart of a pass as the page receives it: one JSON text, every number written with 17
+// significant digits, so that it reads back as the same double.
 #pragma once
 
 #include <string>
