@@ -61,6 +61,9 @@ void run_dialogue(Console& console, PassListener* listener) {
 
     for (;;) {
         const LineLabel label(200);
+        if (listener != nullptr) {
+            listener->entries_started();
+        }
         console.write_line("");
         console.write_line("");
         double LAT =

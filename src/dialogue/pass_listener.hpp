@@ -19,6 +19,9 @@ struct PassValues {
 
 class PassListener {
 public:
+    // A pass begins on a cleared screen: its entries are asked for next, and whatever the page
+    // shows of the last pass no longer stands beside it.
+    virtual void entries_started() = 0;
     // The six entries are taken; the echo line and the solution follow.
     virtual void pass_started(const PassValues& values) = 0;
     // The result lines stand on the screen.

@@ -26,6 +26,7 @@ struct Told {
 class Recorder final : public PassListener {
 public:
     explicit Recorder(const ScreenModel& screen) : screen_(screen) {}
+    void entries_started() override { record("entries", {}, {}); }
     void pass_started(const PassValues& values) override { record("pass", values, {}); }
     void report_written(const PassValues& values, const CrossingResult& result) override {
         record("report", values, result);
@@ -64,29 +65,36 @@ std::vector<Told> run_with_listener(std::string_view keys) {
 TEST(PassListener, ToldOfEachPassAndItsReport) {
     const std::vector<Told> told =
         run_with_listener("40\r30\rs\r15\r30\rS\r\r0\r0\rn\r10\r\rs\rn\r");
-    ASSERT_EQ(told.size(), 4u);
-    EXPECT_EQ(told[0].what, "pass");
-    EXPECT_EQ(told[0].values.lat, 40.5);
-    EXPECT_EQ(told[0].values.dec, 15.5);
-    EXPECT_EQ(told[0].lat_sign, "S"); // a lone s upper-cased
-    EXPECT_EQ(told[0].dec_sign, "S");
-    EXPECT_EQ(told[1].what, "report");
-    EXPECT_EQ(told[1].screen_row_3, " Alt =  24.30\xF8"); // the report stands on the screen
-    EXPECT_FALSE(told[1].result.contrary);
-    EXPECT_NEAR(told[1].result.alt, 24.30, 0.005);
-    EXPECT_NEAR(told[1].result.t, 71.05, 0.005);
+    std::vector<std::string> order;
+    for (const Told& t : told) {
+        order.push_back(t.what);
+    }
+    ASSERT_EQ(order,
+              (std::vector<std::string>{"entries", "pass", "report", "entries", "pass", "report"}));
+    EXPECT_EQ(told[0].screen_row_3, " Released 14 March 1987"); // before the first entry
+    EXPECT_EQ(told[1].values.lat, 40.5);
+    EXPECT_EQ(told[1].values.dec, 15.5);
+    EXPECT_EQ(told[1].lat_sign, "S"); // a lone s upper-cased
+    EXPECT_EQ(told[1].dec_sign, "S");
+    EXPECT_EQ(told[2].screen_row_3, " Alt =  24.30\xF8"); // the report stands on the screen
+    EXPECT_FALSE(told[2].result.contrary);
+    EXPECT_NEAR(told[2].result.alt, 24.30, 0.005);
+    EXPECT_NEAR(told[2].result.t, 71.05, 0.005);
+    // The next pass begins once the report has gone from the screen.
+    EXPECT_EQ(told[3].screen_row_3, "");
     // The second pass: latitude 0 taken as its hundredth of a minute, contrary names.
-    EXPECT_EQ(told[2].values.lat, zero_latitude);
-    EXPECT_EQ(told[2].lat_sign, "N");
-    EXPECT_EQ(told[2].dec_sign, "S");
-    EXPECT_TRUE(told[3].result.contrary);
+    EXPECT_EQ(told[4].values.lat, zero_latitude);
+    EXPECT_EQ(told[4].lat_sign, "N");
+    EXPECT_EQ(told[4].dec_sign, "S");
+    EXPECT_TRUE(told[5].result.contrary);
 }
 
 TEST(PassListener, AFailureInThePassLeavesItsReportUntold) {
     const std::vector<Told> told = run_with_listener("2e11\r\r\r\r\r\rx");
-    ASSERT_EQ(told.size(), 1u);
-    EXPECT_EQ(told[0].what, "pass");
-    EXPECT_EQ(told[0].values.lat, 2e11);
+    ASSERT_EQ(told.size(), 2u);
+    EXPECT_EQ(told[0].what, "entries");
+    EXPECT_EQ(told[1].what, "pass");
+    EXPECT_EQ(told[1].values.lat, 2e11);
 }
 
 } // namespace

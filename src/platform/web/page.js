@@ -1,6 +1,6 @@
 // The page around the program: the screen drawn as a grid of cells, keyboard events and the
-// page's buttons handed to the program as keys, the printer panel, the end of a run and the next
-// one, and window.talmeron for tests and scripts.
+// page's buttons handed to the program as keys, the chart of each pass, the printer panel, the end
+// of a run and the next one, and window.talmeron for tests and scripts.
 (function () {
   'use strict';
 
@@ -15,6 +15,7 @@
   var statusElement = document.getElementById('status');
   var statusText = document.getElementById('status-text');
   var printerElement = document.getElementById('printer');
+  var chartElement = document.getElementById('chart');
 
   var glyphs = [];
   var shown = new Uint8Array(W * H).fill(32); // what the grid shows, one code a cell
@@ -26,6 +27,7 @@
   var started = false;
   var printed = '';
   var bells = 0;
+  var chartText = null; // the JSON of the chart drawn, null while none is
   var audio = null;
 
   // One text a row: plain characters as text, the other glyphs each in a cell of its own width,
@@ -290,6 +292,26 @@
     document.getElementById('start-up').hidden = shownText === '';
   }
 
+  // A new pass is being entered: the last one's chart no longer stands beside the screen.
+  function entriesStarted() {
+    chartText = null;
+    chartElement.replaceChildren();
+  }
+
+  // The chart of the pass just reported, from its record (JSON), or null for a pass without one.
+  // A fault here must never reach the program, which is in the middle of its pass.
+  function chartDrawn(json) {
+    chartText = null;
+    try {
+      chartElement.innerHTML = json === null ? talmeronChart.noChartSvg()
+                                             : talmeronChart.chartSvg(JSON.parse(json));
+      chartText = json;
+    } catch (error) {
+      chartElement.replaceChildren();
+      console.error('The chart of the pass could not be drawn: ' + error);
+    }
+  }
+
   function passStarted(lat, dec, latSign, decSign) {
     window.dispatchEvent(new CustomEvent('talmeron:pass', {
       detail: { lat: lat, dec: dec, latSign: latSign, decSign: decSign }
@@ -338,6 +360,8 @@
     sleep: sleep,
     wake: wake,
     startUpText: startUpText,
+    entriesStarted: entriesStarted,
+    chartDrawn: chartDrawn,
     passStarted: passStarted,
     reportWritten: reportWritten
   };
@@ -349,6 +373,8 @@
     },
     state: function () { return runState; },
     printer: function () { return printed; },
+    // What the chart shows: {lat, dec, path: [[zn, alt], ...], marks: [{kind, zn, alt}, ...]}.
+    chart: function () { return chartText === null ? null : JSON.parse(chartText); },
     bells: function () { return bells; }
   };
 
@@ -369,6 +395,8 @@
       focusTyping();
     }
   });
+  // The chart is to look at: a click on it leaves the keys (and a phone's keyboard) with the screen.
+  chartElement.addEventListener('mousedown', function (event) { event.preventDefault(); });
   document.querySelectorAll('#buttons button').forEach(function (button) {
     // The page's own key buttons keep the focus (and a phone's keyboard) where it is.
     button.addEventListener('pointerdown', function (event) { event.preventDefault(); });

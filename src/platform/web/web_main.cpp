@@ -12,6 +12,8 @@
 #include "platform/web/browser_keys.hpp"
 #include "platform/web/web_device.hpp"
 #include "program/frame.hpp"
+#include "solution/pass_chart.hpp"
+#include "solution/pass_chart_json.hpp"
 
 namespace talmeron {
 
@@ -19,6 +21,10 @@ namespace {
 
 EM_JS(void, page_start_up_text, (const char* text, int length),
       { Module.talmeronPage.startUpText(text, length); });
+EM_JS(void, page_entries_started, (), { Module.talmeronPage.entriesStarted(); });
+// The chart record as JSON, or null for a pass that has no chart.
+EM_JS(void, page_chart_drawn, (const char* json, int length),
+      { Module.talmeronPage.chartDrawn(json ? UTF8ToString(json, length) : null); });
 EM_JS(void, page_pass_started, (double lat, double dec, const char* lat_sign, const char* dec_sign),
       {
           Module.talmeronPage.passStarted(lat, dec, UTF8ToString(lat_sign), UTF8ToString(dec_sign));
@@ -51,14 +57,24 @@ std::string utf8_text(std::string_view cp437) {
     return text;
 }
 
-// A pass's values for the page, which may show them beside the console.
+// A pass's values for the page, which shows its chart beside the console.
 class PageListener final : public PassListener {
 public:
+    void entries_started() override { page_entries_started(); }
     void pass_started(const PassValues& values) override {
         page_pass_started(values.lat, values.dec, utf8_text(values.lat_sign).c_str(),
                           utf8_text(values.dec_sign).c_str());
     }
     void report_written(const PassValues& values, const CrossingResult& result) override {
+        // Drawn from the result the report has just written, so that the two cannot disagree.
+        const std::optional<PassChart> chart =
+            build_pass_chart(values.lat, values.lat_sign, values.dec, result);
+        if (chart) {
+            const std::string json = pass_chart_json(*chart);
+            page_chart_drawn(json.c_str(), static_cast<int>(json.size()));
+        } else {
+            page_chart_drawn(nullptr, 0);
+        }
         page_report_written(values.lat, values.dec, utf8_text(values.lat_sign).c_str(),
                             utf8_text(values.dec_sign).c_str(), result.contrary,
                             result.lat_below_dec, result.alt, result.t, result.z, result.zn_first,
