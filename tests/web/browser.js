@@ -212,7 +212,7 @@ export async function runSteps(page, steps, snapshots) {
 export function terminalScreens(casesFile) {
   const tool = process.env.TALMERON_TERMINAL_SCREENS ||
     path.join(repo, 'build/default/tests/web/terminal_screens');
-  const program = process.env.TALMERON_BINARY || path.join(repo, 'build/default/src/talmeron');
+  const program = process.env.TALMERON_BINARY || path.join(repo, 'build/default/talmeron');
   const out = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'talmeron-screens-')), 'screens.json');
   execFileSync(tool, [program, casesFile, out], { stdio: ['ignore', 'inherit', 'inherit'] });
   const screens = JSON.parse(fs.readFileSync(out, 'utf8'));
