@@ -64,7 +64,7 @@ web: deps
 web-test: web web-deps
 	cmake --preset default
 	cmake --build --preset default --target terminal_screens
-	node --test --test-concurrency=1 tests/web/page.test.js
+	node --test --test-concurrency=1 tests/web/page.test.js tests/web/page_chart.test.js
 
 # The browser tests' driver, puppeteer-core, as the lock file pins it; it brings no browser.
 web-deps:
