@@ -1,5 +1,6 @@
 // The browser page's figures: its size, the time from navigation to the first prompt with the
-// file alone in an empty folder opened by file://, and the time from a key event to its cell.
+// file alone in an empty folder opened by file://, the time from a key event to its cell, and the
+// time from a pass's last Enter to its chart beside the report.
 // Prints them and, where TALMERON_BENCH_ROWS names a file, appends them there as rows (measure,
 // value, goal, result) for the one table of `make bench`.
 import fs from 'node:fs';
@@ -7,10 +8,11 @@ import os from 'node:os';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 
-import { launchBrowser, pagePath, waitForPrompt } from '../tests/web/browser.js';
+import { launchBrowser, pagePath, typeText, waitForPrompt } from '../tests/web/browser.js';
 
 const loads = 5;
 const keys = 40;
+const passes = 10;
 const rows = [];
 
 function median(values) {
@@ -90,6 +92,43 @@ try {
     Math.max(...cells) < 16);
   row(`key event to the frame that shows it, median (${keys})`, `${median(frames).toFixed(2)} ms`,
     '-');
+
+  // A pass's last Enter to its chart: the solution, the report, the chart's record built and sent
+  // as JSON, and its SVG drawn; then the next pass.
+  await page.keyboard.press('Escape');
+  await page.evaluate(() => {
+    window.chartTimes = [];
+    let pressed = 0;
+    document.addEventListener('keydown', (event) => {
+      if (event.key === 'Enter') {
+        pressed = event.timeStamp;
+      }
+    }, true);
+    new MutationObserver(() => {
+      if (window.talmeron.chart() !== null && pressed !== 0) {
+        window.chartTimes.push(performance.now() - pressed);
+        pressed = 0;
+      }
+    }).observe(document.getElementById('chart'), { childList: true });
+  });
+  const prompts = ['ENTER LATITUDE (DEG)', 'ENTER LATITUDE (MIN)', 'ENTER LATITUDE SIGN (N/S)',
+    'ENTER DECLINATION (DEG)', 'ENTER DECLINATION (MIN)', 'ENTER DECLINATION SIGN (N/S)'];
+  for (let i = 0; i < passes; ++i) {
+    const entries = [String(10 + 5 * i), '', 'N', '23', '', i % 2 ? 'S' : 'N'];
+    for (let k = 0; k < prompts.length; ++k) {
+      await waitForPrompt(page, prompts[k]);
+      await typeText(page, entries[k] + '\r');
+    }
+    await waitForPrompt(page, 'DO AGAIN (Y/n)');
+    await page.waitForFunction((count) => window.chartTimes.length === count, {}, i + 1);
+    await typeText(page, '\r');
+    await waitForPrompt(page, 'ENTER LATITUDE (DEG)');
+  }
+  const chartTimes = await page.evaluate(() => window.chartTimes);
+  row(`last Enter of a pass to its chart drawn, median (${passes})`,
+    `${median(chartTimes).toFixed(2)} ms`, '-');
+  row(`last Enter of a pass to its chart drawn, max (${passes})`,
+    `${Math.max(...chartTimes).toFixed(2)} ms`, '-');
 } finally {
   await browser.close();
 }
