@@ -1,5 +1,6 @@
 // The picture of the browser page in the README: a real pass typed into build/web/talmeron.html
-// in headless Chromium, printer echo on. Run after `make web web-deps`:
+// in headless Chromium, printer echo on, the pass's chart beside the screen. Run after
+// `make web web-deps`:
 //
 //     node docs/web_screenshot.mjs [OUT.png]
 import path from 'node:path';
@@ -23,6 +24,7 @@ try {
     await typeText(page, entries[i] + '\r');
   }
   await waitForPrompt(page, 'DO AGAIN (Y/n)');
+  await page.waitForFunction(() => window.talmeron.chart() !== null);
   await page.screenshot({ path: out, fullPage: true });
   console.log(`wrote ${out}`);
 } finally {
