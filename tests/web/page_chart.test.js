@@ -3,7 +3,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, test } from 'node:test';
 
-import { fileUrl, launchBrowser, openPage, typeText, waitForPrompt } from './browser.js';
+import { fileUrl, launchBrowser, openPage, pressKey, typeText, waitForPrompt } from './browser.js';
 
 const rad = Math.PI / 180;
 
@@ -88,6 +88,9 @@ function shown(page) {
   });
 }
 
+// The largest differences seen, printed at the end for the record.
+const worst = { markFromReport: 0, markFromPath: 0, offCircle: 0 };
+
 // One page, the passes one after another: each chart drawn after its report and gone when the
 // next pass's entries begin.
 const passes = [
@@ -150,6 +153,7 @@ describe('the chart of each pass', () => {
           const onCircle = sinLat * Math.sin(alt * rad) + cosLat * Math.cos(alt * rad) *
             Math.cos(zn * rad);
           assert.ok(Math.abs(onCircle - sinDec) < 1e-9, `${zn}, ${alt} off the circle`);
+          worst.offCircle = Math.max(worst.offCircle, Math.abs(onCircle - sinDec));
         }
         // No two neighbours more than a degree of meridian angle apart: on the circle, a step
         // of one degree of hour angle is at most a degree of arc.
@@ -164,6 +168,7 @@ describe('the chart of each pass', () => {
           // 0.00005 degrees off the sky's own point.
           const off = Math.min(...chart.path.map((point) => separation(point, [mark.zn, mark.alt])));
           assert.ok(off < 1e-4, `${mark.kind} lies ${off} degrees off the path`);
+          worst.markFromPath = Math.max(worst.markFromPath, off);
         }
         if (pass.kinds[0] === 'never_rises') {
           // At the top of its circle, 90 - |lat - dec| high, with its label saying so.
@@ -179,8 +184,11 @@ describe('the chart of each pass', () => {
           // The report's own values, east then west, and labelled with its texts.
           const expected = expectedMarks(pass.kinds, report);
           chart.marks.forEach((mark, i) => {
-            assert.ok(Math.abs(mark.zn - Number(expected[i].zn)) <= 0.005, `${mark.kind} zn`);
-            assert.ok(Math.abs(mark.alt - Number(expected[i].alt)) <= 0.005, `${mark.kind} alt`);
+            const dzn = Math.abs(mark.zn - Number(expected[i].zn));
+            const dalt = Math.abs(mark.alt - Number(expected[i].alt));
+            assert.ok(dzn <= 0.005, `${mark.kind} zn`);
+            assert.ok(dalt <= 0.005, `${mark.kind} alt`);
+            worst.markFromReport = Math.max(worst.markFromReport, dzn, dalt);
           });
           assert.ok(chart.marks[0].zn > 0 && chart.marks[0].zn < 180, 'east');
           assert.ok(chart.marks[1].zn > 180 && chart.marks[1].zn < 360, 'west');
@@ -197,12 +205,16 @@ describe('the chart of each pass', () => {
     });
   }
 
-  test('no errors on the page', () => {
+  test('no errors on the page', (t) => {
     assert.deepEqual(errors, []);
+    t.diagnostic(`largest difference of a mark from the report's two decimals: ` +
+      `${worst.markFromReport.toFixed(5)} degrees; of a mark from the path: ` +
+      `${worst.markFromPath.toExponential(2)} degrees; of a path point from the circle of its ` +
+      `declination (sines): ${worst.offCircle.toExponential(2)}`);
   });
 });
 
-test('a click on the chart leaves the keys with the screen', async () => {
+test('a click on the chart leaves the keys with the screen; the chart stays after the end', async () => {
   const { page, errors } = await openPage(browser, fileUrl());
   try {
     await enterPass(page, ['52', '', 'N', '20', '', 'N']);
@@ -216,6 +228,17 @@ test('a click on the chart leaves the keys with the screen', async () => {
       return window.talmeron.chart().marks.length;
     });
     assert.equal(again, 2);
+
+    // The last pass's chart stays beside its report when the program ends, and goes when it
+    // runs again.
+    await pressKey(page, 'Backspace');
+    await typeText(page, 'n\r');
+    await page.waitForFunction(() => window.talmeron.state() === 'ended');
+    assert.equal((await page.evaluate(() => window.talmeron.chart())).marks.length, 2);
+    await page.click('#run-again');
+    await waitForPrompt(page, 'ENTER LATITUDE (DEG)');
+    assert.equal(await page.evaluate(() => window.talmeron.chart()), null);
+    assert.equal(await page.$eval('#chart', (chart) => chart.childElementCount), 0);
     assert.deepEqual(errors, []);
   } finally {
     await page.close();
