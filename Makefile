@@ -80,6 +80,7 @@ bench: deps
 	cmake --preset bench
 	cmake --build --preset bench
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/number_text_bench
+	./build/bench/bench/key_decoder_bench
 	$(MAKE) --no-print-directory web web-deps
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv node bench/web_bench.mjs
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/extended_type_bench \
