@@ -42,8 +42,9 @@ Watched classify(const KeyEvent& event) {
     case SpecialKey::none:
         break;
     }
-    if (!event.key.has_character() && event.has_key &&
-        (event.key.scan == scan::insert || event.key.scan == 0x92 || event.key.scan == 0xA2)) {
+    if (event.has_key() && !event.key.has_character() &&
+        (event.key.scan == scan::insert || event.key.scan == scan::ctrl_insert ||
+         event.key.scan == scan::alt_insert)) {
         return Watched::insert_or_lock_or_alt;
     }
     if (event.key == extended_key(scan::ctrl_print_screen)) {

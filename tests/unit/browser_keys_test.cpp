@@ -64,8 +64,8 @@ TEST(BrowserKeys, KeysOfTheBuffer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + std::string(c.key));
         const KeyEvent event = pressed(c.code, c.key, c.modifiers);
-        EXPECT_TRUE(event.has_key);
-        EXPECT_FALSE(event.refused);
+        EXPECT_TRUE(event.has_key());
+        EXPECT_NE(event.kind, KeyEvent::Kind::refused);
         EXPECT_EQ(event.key, c.expected);
         EXPECT_EQ(event.modifiers, c.modifiers);
     }
@@ -105,7 +105,7 @@ TEST(BrowserKeys, KeysOfTheWatcherAndKeysWithoutAKey) {
         if (c.code == "KeyX") {
             EXPECT_EQ(event.key, character_key(24));
         } else {
-            EXPECT_FALSE(event.has_key);
+            EXPECT_FALSE(event.has_key());
         }
     }
 }
@@ -149,14 +149,14 @@ TEST(BrowserKeys, OnlyThePressOfBreakPauseOrPrtScIsARequest) {
 
 TEST(BrowserKeys, ACharacterThatCodePage437LacksIsRefused) {
     const KeyEvent euro = pressed("KeyE", "\xE2\x82\xAC"); // €
-    EXPECT_FALSE(euro.has_key);
-    EXPECT_TRUE(euro.refused);
+    EXPECT_FALSE(euro.has_key());
+    EXPECT_EQ(euro.kind, KeyEvent::Kind::refused);
 }
 
 TEST(BrowserKeys, PastedTextAsTypedKeys) {
     std::vector<Key> keys;
     for (const KeyEvent& event : pasted_keys("4\r\n5\n\t6\r7\x01\xC2\xB0\xE2\x82\xAC")) {
-        keys.push_back(event.refused ? Key{0xFF, 0xFF} : event.key);
+        keys.push_back((event.kind == KeyEvent::Kind::refused) ? Key{0xFF, 0xFF} : event.key);
     }
     const std::vector<Key> expected = {character_key('4'),         character_key(code::enter),
                                        character_key('5'),         character_key(code::enter),

@@ -119,7 +119,7 @@ Decoded decode(std::string_view bytes, Feed feed, bool utf8 = true) {
 std::vector<Key> buffered(const std::vector<KeyEvent>& events) {
     std::vector<Key> keys;
     for (const KeyEvent& event : events) {
-        if (event.has_key && event.action != KeyAction::release) {
+        if (event.has_key() && event.action != KeyAction::release) {
             keys.push_back(event.key);
         }
     }
@@ -127,7 +127,7 @@ std::vector<Key> buffered(const std::vector<KeyEvent>& events) {
 }
 
 bool any_refused(const std::vector<KeyEvent>& events) {
-    return std::any_of(events.begin(), events.end(), [](const KeyEvent& e) { return e.refused; });
+    return std::any_of(events.begin(), events.end(), [](const KeyEvent& e) { return e.kind == KeyEvent::Kind::refused; });
 }
 
 std::vector<Key> characters(std::string_view text) {
@@ -916,7 +916,7 @@ void check_key(const KeyRow& row, Terminal terminal) {
     const bool spelled_out = bytes.find(';') != std::string::npos;
     for (const KeyEvent& event : whole.events) {
         EXPECT_EQ(event.reply, TerminalReply::none);
-        if (event.has_key && event.action != KeyAction::release) {
+        if (event.has_key() && event.action != KeyAction::release) {
             if (spelled_out) {
                 EXPECT_EQ(int{event.modifiers}, int{expect.modifiers});
             } else {
@@ -1463,10 +1463,10 @@ TEST(KeyDecoderUtf8, CharactersOfCodePage437AreTypedAndOthersRefused) {
             const KeyEvent& event = decoded.events.front();
             if (c.code) {
                 EXPECT_EQ(describe(buffered(decoded.events)), describe({character_key(*c.code)}));
-                EXPECT_FALSE(event.refused);
+                EXPECT_FALSE(event.kind == KeyEvent::Kind::refused);
             } else {
-                EXPECT_TRUE(event.refused);
-                EXPECT_FALSE(event.has_key);
+                EXPECT_TRUE(event.kind == KeyEvent::Kind::refused);
+                EXPECT_FALSE(event.has_key());
             }
         }
     }
@@ -1496,7 +1496,7 @@ TEST(KeyDecoderUtf8, InvalidUtf8IsRefusedAndTheNextKeyKept) {
                       describe({character_key('z'), extended_key(scan::right)}));
             EXPECT_TRUE(any_refused(decoded.events));
             for (const KeyEvent& event : decoded.events) {
-                EXPECT_TRUE(event.refused != event.has_key);
+                EXPECT_TRUE((event.kind == KeyEvent::Kind::refused) != event.has_key());
             }
         }
     }

@@ -10,27 +10,18 @@ namespace {
 
 KeyEvent special(SpecialKey which, std::uint8_t modifiers = 0,
                  KeyAction action = KeyAction::press) {
-    KeyEvent event{};
-    event.special = which;
-    event.modifiers = modifiers;
-    event.action = action;
-    event.has_key = false;
-    return event;
+    return KeyEvent::without_key(modifiers, which).with_action(action);
 }
 
 KeyEvent key(Key k, KeyAction action = KeyAction::press) {
-    KeyEvent event{};
-    event.key = k;
-    event.action = action;
-    return event;
+    return KeyEvent::for_key(k).with_action(action);
 }
 
 TEST(KeyboardWatcher, BothColumnsOfTheTable) {
     using M = std::uint8_t;
     const M ctrl = modifier::ctrl, alt = modifier::alt;
-    KeyEvent ctrl_print = special(SpecialKey::print_screen, ctrl);
-    ctrl_print.key = extended_key(scan::ctrl_print_screen);
-    ctrl_print.has_key = true;
+    const KeyEvent ctrl_print = KeyEvent::for_key(extended_key(scan::ctrl_print_screen), ctrl,
+                                                  SpecialKey::print_screen);
     struct Case {
         const char* name;
         KeyEvent event;

@@ -221,7 +221,7 @@ void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
     std::vector<Key> keys;
     bool posted = false;
     for (const KeyEvent& event : events) {
-        if (event.reply != TerminalReply::none) {
+        if (event.kind == KeyEvent::Kind::reply) {
             answer(event.reply);
             posted = true;
             continue;
@@ -231,10 +231,10 @@ void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
         if (!apply_watch(watched, run_state_)) {
             continue;
         }
-        if (event.refused) {
+        if (event.kind == KeyEvent::Kind::refused) {
             ++beeps_wanted_;
             posted = true;
-        } else if (event.has_key && event.action != KeyAction::release) {
+        } else if (event.has_key() && event.action != KeyAction::release) {
             keys.push_back(event.key);
         }
     }

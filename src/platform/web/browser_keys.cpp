@@ -48,18 +48,15 @@ bool has(std::uint8_t modifiers, std::uint8_t which) {
 }
 
 KeyEvent extended(std::uint8_t scan) {
-    return KeyEvent{extended_key(scan)};
+    return KeyEvent::for_key(extended_key(scan));
 }
 
 KeyEvent character(std::uint8_t code) {
-    return KeyEvent{character_key(code)};
+    return KeyEvent::for_key(character_key(code));
 }
 
 KeyEvent no_key(SpecialKey special = SpecialKey::none) {
-    KeyEvent event{};
-    event.special = special;
-    event.has_key = false;
-    return event;
+    return KeyEvent::without_key(0, special);
 }
 
 KeyEvent named_event(const ScanSet& scans, std::uint8_t modifiers) {
@@ -92,12 +89,11 @@ std::optional<KeyEvent> watched_key(std::string_view code, std::string_view key,
         }
     }
     if (code == "PrintScreen") {
-        KeyEvent event = no_key(SpecialKey::print_screen);
         if (has(modifiers, modifier::ctrl)) {
-            event.key = extended_key(scan::ctrl_print_screen);
-            event.has_key = true;
+            return KeyEvent::for_key(extended_key(scan::ctrl_print_screen), 0,
+                                     SpecialKey::print_screen);
         }
-        return event;
+        return no_key(SpecialKey::print_screen);
     }
     return std::nullopt;
 }
@@ -205,9 +201,7 @@ KeyEvent typed_character(char32_t c) {
     if (const auto code = cp437_code(c)) {
         return character(*code);
     }
-    KeyEvent refused = no_key();
-    refused.refused = true;
-    return refused;
+    return KeyEvent::refused_character();
 }
 
 KeyEvent key_event(const BrowserKey& key) {

@@ -41,9 +41,9 @@ void WebDevice::deliver(const KeyEvent& event) {
     const WatchResult watched = watch_key(event, run_state_.paused.load());
     const bool requested = watched.request_break || watched.request_pause || watched.request_echo;
     if (apply_watch(watched, run_state_)) {
-        if (event.refused) {
+        if (event.kind == KeyEvent::Kind::refused) {
             beep();
-        } else if (event.has_key && event.action != KeyAction::release) {
+        } else if (event.has_key() && event.action != KeyAction::release) {
             if (keys_.size() < buffer_limit) {
                 keys_.push_back(event.key);
             } else {

@@ -44,7 +44,7 @@ WebDevice* running_device = nullptr;
 std::string cp437_text(std::string_view utf8) {
     std::string text;
     for (const KeyEvent& key : pasted_keys(utf8)) {
-        text += key.has_key ? static_cast<char>(key.key.code) : '?';
+        text += key.has_key() ? static_cast<char>(key.key.code) : '?';
     }
     return text;
 }
