@@ -9,10 +9,30 @@ enum class Watched {
     pause,
     with_alt, // Ctrl+Break or the pause key with Alt held as well
     ctrl_print_screen,
+    print_screen, // without Ctrl: any other key, but for its release
     insert_or_lock_or_alt,
     ctrl_or_shift,
     other,
 };
+
+// Break, Pause and PrtSc: their press is the request. The PC keyboard never reports their
+// release as such (the Pause key sends its make and break codes together) and they do not
+// repeat, so a release or a repeat that a terminal reports is no key at all.
+bool press_only(Watched watched) {
+    switch (watched) {
+    case Watched::ctrl_break:
+    case Watched::pause:
+    case Watched::with_alt:
+    case Watched::ctrl_print_screen:
+    case Watched::print_screen:
+        return true;
+    case Watched::insert_or_lock_or_alt:
+    case Watched::ctrl_or_shift:
+    case Watched::other:
+        return false;
+    }
+    return false;
+}
 
 Watched classify(const KeyEvent& event) {
     const bool ctrl = (event.modifiers & modifier::ctrl) != 0;
@@ -32,7 +52,7 @@ Watched classify(const KeyEvent& event) {
         }
         return Watched::insert_or_lock_or_alt;
     case SpecialKey::print_screen:
-        return ctrl ? Watched::ctrl_print_screen : Watched::other;
+        return ctrl ? Watched::ctrl_print_screen : Watched::print_screen;
     case SpecialKey::caps_lock:
     case SpecialKey::alt:
         return Watched::insert_or_lock_or_alt;
@@ -57,7 +77,12 @@ Watched classify(const KeyEvent& event) {
 
 WatchResult watch_key(const KeyEvent& event, bool paused) {
     WatchResult result;
-    switch (classify(event)) {
+    const Watched watched = classify(event);
+    if (event.action != KeyAction::press && press_only(watched)) {
+        result.passes_on = false;
+        return result;
+    }
+    switch (watched) {
     case Watched::ctrl_break:
         result.passes_on = false;
         (paused ? result.request_pause : result.request_break) = true;
@@ -79,6 +104,7 @@ WatchResult watch_key(const KeyEvent& event, bool paused) {
         break;
     case Watched::ctrl_or_shift:
         break;
+    case Watched::print_screen:
     case Watched::other:
         result.request_pause = paused;
         result.passes_on = !paused;

@@ -1,6 +1,8 @@
 // The keyboard watcher sees every key press and release before the keyboard buffer does; it only
 // turns Ctrl+Break, the pause key and Ctrl+PrtSc into requests and decides whether a key goes on
-// into the buffer. It runs on the input thread and reads `paused`, never changes it.
+// into the buffer. Only the press of Break, Pause or PrtSc counts: a release or a repeat of one of
+// them is consumed with no effect. It runs on the input thread and reads `paused`, never changes
+// it.
 #pragma once
 
 #include "console/key_event.hpp"

@@ -23,6 +23,12 @@ std::string read_file(const std::string& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+std::string printer_file(const std::string& name) {
+    const std::string path = ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + name;
+    std::ofstream(path, std::ios::trunc); // the printer is there, empty
+    return path;
+}
+
 // A terminal that speaks the protocol answers the start-up query before the device attributes.
 std::unique_ptr<PtySession> start_with_keyboard_protocol(PtyOptions options = {}) {
     auto session = start_talmeron(std::move(options));
@@ -95,6 +101,96 @@ TEST(KeyboardRequests, CtrlBreakDuringAPauseEndsItASecondBreaks) {
     expect_clean_exit(*session);
 }
 
+// The releases of a chord, in the order a person lets go of its keys: the key first (with the
+// modifiers still held) or the modifiers first (then the key is reported without them).
+struct Releases {
+    const char* name;
+    std::string bytes;
+};
+
+// A key of the protocol's flags pressed and let go: `number` with nothing held.
+std::string tap(int number) {
+    const std::string code = std::to_string(number);
+    return "\x1b[" + code + "u\x1b[" + code + ";1:3u";
+}
+
+// Each part of a chord after the one before has been taken, as a person's hands go.
+void type_slowly(PtySession& session, std::initializer_list<std::string_view> parts) {
+    for (std::string_view part : parts) {
+        session.type(part);
+        session.settle();
+    }
+}
+
+TEST(KeyboardRequests, CtrlPrtScLetGoInEitherOrderSwitchesEchoOnce) {
+    const std::string ctrl_down = "\x1b[57442u", print_down = "\x1b[57361;5u";
+    const Releases orders[] = {
+        {"PrtSc first", "\x1b[57361;5:3u\x1b[57442;5:3u"},
+        {"Ctrl first", "\x1b[57442;5:3u\x1b[57361;1:3u"},
+    };
+    for (const Releases& order : orders) {
+        SCOPED_TRACE(order.name);
+        const std::string printer = printer_file("_echo_once");
+        PtyOptions options;
+        options.environment = {"TALMERON_PRINTER=" + printer};
+        auto session = start_with_keyboard_protocol(options);
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+        const int bells = session->bells();
+        type_slowly(*session, {ctrl_down, print_down, order.bytes}); // echo on
+        EXPECT_EQ(session->bells(), bells + 1); // the press reached the entry, the release did not
+        session->type(tap(50) + tap(48) + tap(13)); // 20, Enter: printed
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
+        type_slowly(*session, {ctrl_down, print_down, order.bytes}); // echo off
+        session->type(tap(13));                                      // not printed
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE SIGN (N/S)"));
+        session->send_signal(SIGTERM);
+        session->wait_exit();
+        EXPECT_EQ(read_file(printer), "20\r\nENTER LATITUDE (MIN)  [ 0 ] ? ");
+        std::remove(printer.c_str());
+    }
+}
+
+TEST(KeyboardRequests, CtrlBreakLetGoDuringAPauseOnlyEndsThePause) {
+    const std::string ctrl_down = "\x1b[57442u", break_down = "\x1b[57362;5u";
+    const Releases orders[] = {
+        {"Break first", "\x1b[57362;5:3u\x1b[57442;5:3u"},
+        {"Ctrl first", "\x1b[57442;5:3u\x1b[57362;1:3u"},
+    };
+    for (const Releases& order : orders) {
+        SCOPED_TRACE(order.name);
+        auto session = start_with_keyboard_protocol();
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+        type_slowly(*session, {"\x1b[57362u", "\x1b[57362;1:3u"});   // Pause
+        type_slowly(*session, {ctrl_down, break_down, order.bytes}); // ends the pause
+        EXPECT_EQ(session->screen().find("*Break*"), std::string::npos);
+        session->type(tap(55)); // 7: running, not paused again
+        ASSERT_TRUE(session->wait_for_row(9, first_row + "7"));
+        type_slowly(*session, {ctrl_down, break_down});
+        ASSERT_TRUE(session->wait_for_row(10, "Hit any key to return to system"));
+        EXPECT_EQ(session->row_trimmed(9), first_row + "7*Break*");
+        session->type(order.bytes + "x");
+        expect_clean_exit(*session);
+    }
+}
+
+TEST(KeyboardRequests, CtrlAltBreakLetGoInEitherOrderHasNoEffect) {
+    const std::string held = "\x1b[57442u\x1b[57443;5u", break_down = "\x1b[57362;7u";
+    const Releases orders[] = {
+        {"Break first", "\x1b[57362;7:3u\x1b[57442;7:3u\x1b[57443;3:3u"},
+        {"Ctrl and Alt first", "\x1b[57442;7:3u\x1b[57443;3:3u\x1b[57362;1:3u"},
+    };
+    for (const Releases& order : orders) {
+        SCOPED_TRACE(order.name);
+        auto session = start_with_keyboard_protocol();
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+        type_slowly(*session, {tap(49), tap(50), held, break_down, order.bytes, tap(52), tap(53)});
+        ASSERT_TRUE(session->wait_for_row(9, first_row + "1245"));
+        session->type(tap(13));
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
+        EXPECT_EQ(session->row_trimmed(9), first_row + "1245");
+    }
+}
+
 TEST(KeyboardRequests, TheFinalWaitIgnoresBreakAndPauseAndDiscardsKeysTypedAhead) {
     auto session = start_with_keyboard_protocol();
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
@@ -134,12 +230,6 @@ TEST(KeyboardRequests, InterruptFromOutsideDuringAPauseEndsThePause) {
     ASSERT_TRUE(session->wait_for_row(10, "Hit any key to return to system"));
     session->type("x");
     expect_clean_exit(*session);
-}
-
-std::string printer_file(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + name;
-    std::ofstream(path, std::ios::trunc); // the printer is there, empty
-    return path;
 }
 
 TEST(PrinterEcho, AWholePassToggledOnAndOff) {
