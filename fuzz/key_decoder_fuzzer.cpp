@@ -1,6 +1,7 @@
 // Arbitrary terminal input, read in chunks of any size with time-outs between some of them: the
-// decoder must never crash or hang, must hold nothing unfinished after a time-out, must give a
-// bounded number of events for what it is fed, and must decode the same however the reads fall.
+// decoder must never crash or hang, must hold nothing after a time-out (no sequence, no paste:
+// what follows decodes as it would in a new decoder), must give a bounded number of events for
+// what it is fed, and must decode the same however the reads fall.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -17,19 +18,39 @@ namespace {
 constexpr std::size_t events_per_byte = 2;
 constexpr std::size_t events_per_time_out = 2; // Esc Esc
 
+// Keys of every kind, and the start of a paste, which must be read as such after a time-out.
+constexpr std::string_view probe = "a\x1b[A\x1b[200~b\x1b[201~\x1bOP\x1b[57362;5u\x03";
+
 void check(const std::vector<KeyEvent>& events, std::size_t limit) {
     if (events.size() > limit) {
         __builtin_trap();
     }
     for (const KeyEvent& event : events) {
-        // A refused character and a terminal's reply are never keys.
-        if ((event.refused || event.reply != TerminalReply::none) && event.has_key) {
+        // A refused character and a terminal's reply carry no key, and only a reply says which.
+        if ((event.kind == KeyEvent::Kind::reply) != (event.reply != TerminalReply::none)) {
+            __builtin_trap();
+        }
+        if (event.kind != KeyEvent::Kind::key && event.key != Key{}) {
             __builtin_trap();
         }
         // Only the keyboard watcher's Ctrl+Break leaves the empty keystroke; no bytes do.
-        if (event.has_key && event.key == ctrl_break_key) {
+        if (event.has_key() && event.key == ctrl_break_key) {
             __builtin_trap();
         }
+    }
+}
+
+// Nothing is held after a time-out: a copy of the decoder reads the probe as a new one does.
+void check_nothing_held(const KeyDecoder& decoder, bool utf8) {
+    if (decoder.waiting()) {
+        __builtin_trap();
+    }
+    KeyDecoder copy = decoder, fresh(utf8);
+    std::vector<KeyEvent> from_copy, from_fresh;
+    copy.feed(probe, from_copy);
+    fresh.feed(probe, from_fresh);
+    if (from_copy != from_fresh) {
+        __builtin_trap();
     }
 }
 
@@ -57,9 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         decoder.time_out(events);
         budget += events_per_time_out;
         check(events, budget - all_events.size());
-        if (decoder.waiting()) {
-            __builtin_trap(); // an unfinished sequence outlived the time-out
-        }
+        check_nothing_held(decoder, utf8);
         all_events.insert(all_events.end(), events.begin(), events.end());
         whole_reads.feed(unread, whole_read_events);
         whole_reads.time_out(whole_read_events);

@@ -327,6 +327,12 @@ void KeySyntax::release_held_marker(TokenSink& sink) {
     }
 }
 
+void KeySyntax::end_paste(TokenSink& sink) {
+    release_held_marker(sink);
+    pasting_ = false;
+    sink.take(token_of(TokenKind::paste_end));
+}
+
 void KeySyntax::time_out(TokenSink& sink) {
     switch (state_) {
     case State::escape:
@@ -353,6 +359,11 @@ void KeySyntax::time_out(TokenSink& sink) {
     }
     state_ = State::ground;
     double_escape_ = false;
+    // A paste whose end never came (a cut connection, a terminal's fault) ends at a quiet gap,
+    // so that keys are keys again.
+    if (pasting_) {
+        end_paste(sink);
+    }
 }
 
 } // namespace talmeron

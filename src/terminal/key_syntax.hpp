@@ -30,7 +30,7 @@ enum class TokenKind : std::uint8_t {
     linux_function, // Esc [ [ letter, the Linux console's first function keys
     reply,          // a CSI with a private prefix (? > =): the terminal answering a query
     paste_start,    // Esc [ 200 ~
-    paste_end,      // Esc [ 201 ~ after a paste start
+    paste_end,      // Esc [ 201 ~ after a paste start, or a quiet gap inside the paste
     invalid,        // bytes that are no UTF-8 character
 };
 
@@ -62,9 +62,10 @@ public:
     explicit KeySyntax(bool utf8_input);
 
     void feed(std::string_view bytes, TokenSink& sink);
-    // No byte came within the time-out: a lone Esc is the Esc key, an unfinished sequence goes.
+    // No byte came within the time-out: a lone Esc is the Esc key, an unfinished sequence goes,
+    // and a paste whose end never came ends with what it holds.
     void time_out(TokenSink& sink);
-    bool waiting() const { return state_ != State::ground; }
+    bool waiting() const { return state_ != State::ground || pasting_; }
 
     // Longest escape sequence kept; a longer one is dropped whole.
     static constexpr std::size_t sequence_limit = 64;
@@ -86,6 +87,7 @@ private:
     void paste_byte(std::uint8_t byte, TokenSink& sink);
     void paste_text(std::uint8_t byte, TokenSink& sink);
     void release_held_marker(TokenSink& sink);
+    void end_paste(TokenSink& sink);
 
     bool utf8_input_;
     State state_ = State::ground;

@@ -127,7 +127,8 @@ std::vector<Key> buffered(const std::vector<KeyEvent>& events) {
 }
 
 bool any_refused(const std::vector<KeyEvent>& events) {
-    return std::any_of(events.begin(), events.end(), [](const KeyEvent& e) { return e.kind == KeyEvent::Kind::refused; });
+    return std::any_of(events.begin(), events.end(),
+                       [](const KeyEvent& e) { return e.kind == KeyEvent::Kind::refused; });
 }
 
 std::vector<Key> characters(std::string_view text) {
@@ -1408,6 +1409,42 @@ TEST(KeyDecoderPaste, AnUnfinishedCharacterInAPasteIsRefused) {
     typing.feed("\x1b[200~\xc3\xa9\xe2\x82\xac!\x1b[201~");
     EXPECT_EQ(describe(typing.keys()), describe({character_key(130), character_key('!')}));
     EXPECT_TRUE(any_refused(typing.events)); // the euro sign
+}
+
+TEST(KeyDecoderPaste, APasteWhoseEndNeverComesEndsAtAQuietGap) {
+    struct Case {
+        const char* name;
+        const char* bytes; // after the paste's start
+        std::vector<Key> held_keys;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"text", "12", characters("12"), false},
+        {"a line end",
+         R"(1
+)",
+         {character_key('1'), character_key(code::enter)},
+         false},
+        {"the start of the end marker", R"(ab\e[20)", characters("ab[20"), false},
+        {"an Esc", R"(ab\e)", characters("ab"), false},
+        {"a character cut short", R"(a\xc3)", characters("a"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Typing typing;
+        typing.feed("\x1b[200~" + unescape(c.bytes));
+        EXPECT_TRUE(typing.decoder.waiting());
+        typing.time_out();
+        EXPECT_FALSE(typing.decoder.waiting());
+        EXPECT_EQ(describe(typing.keys()), describe(c.held_keys));
+        EXPECT_EQ(any_refused(typing.events), c.refused);
+        // Keys are keys again: the Up arrow, and an Esc of its own.
+        typing.feed("\x1b[A\x1b").time_out();
+        std::vector<Key> expected = c.held_keys;
+        expected.push_back(extended_key(scan::up));
+        expected.push_back(character_key(code::escape));
+        EXPECT_EQ(describe(typing.keys()), describe(expected));
+    }
 }
 
 TEST(KeyDecoderReplies, TerminalRepliesAndControlStringsAreNoKeys) {
