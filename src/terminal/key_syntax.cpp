@@ -211,7 +211,11 @@ void KeySyntax::csi_byte(std::uint8_t byte, TokenSink& sink) {
         }
         return;
     }
-    if (byte >= 0x40 && byte <= 0x7E && !(byte == '[' && sequence.empty())) {
+    // rxvt ends its Shift forms of the editing keys with '$', which is otherwise an intermediate
+    // byte; no key sequence has one, and the replies that do carry a private prefix.
+    const bool rxvt_final =
+        byte == '$' && (sequence.empty() || !is_private_prefix(sequence.front()));
+    if ((byte >= 0x40 && byte <= 0x7E && !(byte == '[' && sequence.empty())) || rxvt_final) {
         state_ = State::ground;
         if (!overlong_) {
             finish_csi(static_cast<char>(byte), sink);

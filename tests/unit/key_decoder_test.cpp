@@ -1347,6 +1347,36 @@ TEST(KeyDecoderSequences, AnUnfinishedSequenceGoesAtTheTimeOutAndNothingAfterItI
     }
 }
 
+TEST(KeyDecoderSequences, RxvtModifiedKeysAndTheKeyAfterThem) {
+    struct Case {
+        const char* bytes;
+        Key key;
+        std::uint8_t modifiers;
+    };
+    const Case cases[] = {
+        {R"(\e[3$)", extended_key(scan::del), shift}, // rxvt's Shift forms end with '$'
+        {R"(\e[2$)", extended_key(scan::insert), shift},
+        {R"(\e[7$)", extended_key(scan::home), shift},
+        {R"(\e[3^)", extended_key(scan::ctrl_del), ctrl}, // its Ctrl forms with '^'
+        {R"(\e[5^)", extended_key(scan::ctrl_page_up), ctrl},
+        {R"(\e[8^)", extended_key(scan::ctrl_end), ctrl},
+        {R"(\e[a)", extended_key(scan::up), shift}, // Shift with an arrow
+        {R"(\e[d)", extended_key(scan::left), shift},
+        {R"(\eOa)", extended_key(scan::ctrl_up), ctrl}, // Ctrl with an arrow
+        {R"(\eOc)", extended_key(scan::ctrl_right), ctrl},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        for (const Feed feed : {Feed::whole, Feed::byte_by_byte}) {
+            const Decoded decoded = decode(unescape(c.bytes) + "a", feed);
+            EXPECT_FALSE(decoded.timed_out);
+            EXPECT_EQ(describe(buffered(decoded.events)), describe({c.key, character_key('a')}));
+            ASSERT_FALSE(decoded.events.empty());
+            EXPECT_EQ(int{decoded.events.front().modifiers}, int{c.modifiers});
+        }
+    }
+}
+
 TEST(KeyDecoderSequences, AnOverlongSequenceIsDroppedWholeAndWhatFollowsIsKept) {
     const std::size_t limit = KeyDecoder::sequence_limit;
     // A sequence of exactly the limit, Esc and final byte included, still decodes.
@@ -1454,6 +1484,7 @@ TEST(KeyDecoderReplies, TerminalRepliesAndControlStringsAreNoKeys) {
         R"(\e[?11u)",
         R"(\e[?1;2c)",                     // tmux
         R"(\e[>41;379;0c)",                // secondary device attributes
+        R"(\e[?2004;1$y)",                 // a mode report, with its intermediate byte
         R"(\e]11;rgb:0000/0000/0000\e\\)", // OSC ended by ST
         R"(\e]10;rgb:ffff/ffff/ffff\x07)", // OSC ended by BEL
         R"(\eP>|XTerm(379)\e\\)",          // DCS
