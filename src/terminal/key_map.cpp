@@ -155,7 +155,9 @@ constexpr unsigned caps_lock = 57358, scroll_lock = 57359, num_lock = 57360, pri
                    keypad_add = 57413, keypad_enter = 57414, keypad_left = 57417,
                    keypad_delete = 57426, left_shift = 57441, left_ctrl = 57442, left_alt = 57443,
                    right_shift = 57447, right_ctrl = 57448, right_alt = 57449;
-constexpr unsigned f13 = 57376, f35 = 57398;
+// Every key of its own numbers (the Unicode private use area) without a PC counterpart: F13 and
+// beyond, the media keys, Super, Hyper, Meta, Menu and the keypad's others.
+constexpr unsigned first_own = 0xE000, last_own = 0xF8FF;
 } // namespace kitty
 
 constexpr std::array<std::pair<unsigned, SpecialKey>, 11> kitty_watched_keys{{
@@ -402,7 +404,7 @@ std::optional<KeyEvent> kitty_functional(unsigned number, std::uint8_t modifiers
     if (number >= kitty::keypad_left && number <= kitty::keypad_delete) {
         return named_key(kitty_keypad_moves[number - kitty::keypad_left], modifiers);
     }
-    if (number >= kitty::f13 && number <= kitty::f35) { // no PC key
+    if (number >= kitty::first_own && number <= kitty::last_own) {
         return KeyEvent::without_key(modifiers);
     }
     return std::nullopt;
@@ -417,6 +419,9 @@ KeyEvent kitty_key(const CsiParameters& p) {
         event = *functional;
     } else {
         event = coded_key(number, modifiers, p.value(2), caps_lock_on(p.value(1)));
+    }
+    if (event.kind == KeyEvent::Kind::refused && action == KeyAction::release) {
+        event = KeyEvent::without_key(); // letting go of a key types nothing: no second beep
     }
     return event.with_modifiers(modifiers).with_action(action);
 }

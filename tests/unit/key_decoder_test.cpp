@@ -1611,6 +1611,36 @@ TEST(KeyDecoderKitty, RepeatsTypeReleasesDoNotInEitherOrder) {
     }
 }
 
+TEST(KeyDecoderKitty, KeysWithoutAPcKeyAreNoKeysAndACharacterIsRefusedOnce) {
+    struct Case {
+        const char* name;
+        const char* bytes;
+        int refusals;
+    };
+    const Case cases[] = {
+        {"left Super", R"(\e[57444u\e[57444;1:3u)", 0},
+        {"right Hyper", R"(\e[57451u\e[57451;1:3u)", 0},
+        {"Menu", R"(\e[57363u\e[57363;1:3u)", 0},
+        {"a media key", R"(\e[57428u\e[57428;1:3u)", 0},
+        {"F13", R"(\e[57376u\e[57376;1:3u)", 0},
+        {"keypad Begin", R"(\e[57427u)", 0},
+        {"Ctrl+Super, Super let go first", R"(\e[57442u\e[57444;5u\e[57444;5:3u\e[57442;5:3u)", 0},
+        // A character that code page 437 lacks beeps when typed, not again when let go.
+        {"the euro sign pressed and let go", R"(\e[8364u\e[8364;1:3u)", 1},
+        {"the euro sign held", R"(\e[8364u\e[8364;1:2u\e[8364;1:3u)", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Decoded decoded = decode(unescape(c.bytes), Feed::whole);
+        EXPECT_TRUE(buffered(decoded.events).empty());
+        const auto refusals =
+            std::count_if(decoded.events.begin(), decoded.events.end(), [](const KeyEvent& event) {
+                return event.kind == KeyEvent::Kind::refused;
+            });
+        EXPECT_EQ(refusals, c.refusals);
+    }
+}
+
 TEST(KeyDecoderKitty, CapsLockAndNumLockInTheModifierField) {
     struct Case {
         const char* bytes;
