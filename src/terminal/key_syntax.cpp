@@ -11,6 +11,10 @@ constexpr std::string_view paste_end_marker = "\x1b[201~";
 constexpr unsigned paste_start_number = 200;
 constexpr unsigned parameter_limit = 0xFFFFFF;
 
+constexpr bool is_printable(char c) {
+    return c >= 0x20 && c < 0x7F;
+}
+
 constexpr KeyToken character_token(char32_t c, bool alt) {
     KeyToken token;
     token.kind = TokenKind::character;
@@ -18,6 +22,19 @@ constexpr KeyToken character_token(char32_t c, bool alt) {
     token.alt = alt;
     return token;
 }
+
+constexpr KeyToken text_token(std::string_view text) {
+    KeyToken token;
+    token.kind = TokenKind::text;
+    token.text = text;
+    return token;
+}
+
+// Where a lone printable byte's text token points.
+constexpr std::string_view printable_ascii =
+    " !\"#$%&'()*+,-./"
+    "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~";
+static_assert(printable_ascii.size() == 0x7F - 0x20);
 
 constexpr KeyToken control_token(std::uint8_t byte, bool alt) {
     KeyToken token;
@@ -31,10 +48,6 @@ constexpr KeyToken token_of(TokenKind kind) {
     KeyToken token;
     token.kind = kind;
     return token;
-}
-
-constexpr bool is_printable(char c) {
-    return c >= 0x20 && c < 0x7F;
 }
 
 constexpr bool is_private_prefix(char c) {
@@ -94,10 +107,8 @@ void KeySyntax::feed(std::string_view bytes, TokenSink& sink) {
 std::size_t KeySyntax::text_run(std::string_view bytes, TokenSink& sink) {
     const std::size_t run = static_cast<std::size_t>(
         std::find_if_not(bytes.begin(), bytes.end(), is_printable) - bytes.begin());
-    KeyToken token = token_of(TokenKind::text);
-    token.text = bytes.substr(0, run);
     paste_after_cr_ = false;
-    sink.take(token);
+    sink.take(text_token(bytes.substr(0, run)));
     return run;
 }
 
@@ -158,7 +169,9 @@ void KeySyntax::ground_byte(std::uint8_t byte, bool alt, TokenSink& sink) {
         }
         return;
     }
-    if (byte >= 0x20 && byte < 0x7F) {
+    if (is_printable(static_cast<char>(byte)) && !alt) {
+        sink.take(text_token(printable_ascii.substr(byte - 0x20, 1)));
+    } else if (is_printable(static_cast<char>(byte))) {
         sink.take(character_token(byte, alt));
     } else {
         sink.take(control_token(byte, alt));
