@@ -1,6 +1,7 @@
-// The key decoder against the bytes that real terminals send for each PC key, against libvterm's
-// own keyboard encoder, and at its edges: the Esc time-out, unfinished and overlong sequences,
-// bracketed paste, terminal replies, UTF-8 and the eight-bit Alt form.
+// The key decoder, byte syntax and key map together: against the bytes that real terminals send
+// for each PC key, against libvterm's own keyboard encoder, and at its edges: the Esc time-out,
+// unfinished and overlong sequences, bracketed paste, terminal replies, UTF-8 and the eight-bit
+// Alt form. The syntax's tokens and the map's decisions have tests of their own.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -15,79 +16,18 @@
 #include <gtest/gtest.h>
 #include <vterm.h>
 
+#include "key_notation.hpp"
 #include "terminal/key_decoder.hpp"
 
 namespace talmeron {
 namespace {
 
 constexpr std::uint8_t shift = modifier::shift, alt = modifier::alt, ctrl = modifier::ctrl;
-constexpr char esc = '\x1b';
 
-// Bytes written as the key tables write them: \e, \r, \n, \t, \\ and \xHH.
-std::string unescape(std::string_view text) {
-    std::string bytes;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            bytes += text[i];
-            continue;
-        }
-        const char kind = text[++i];
-        switch (kind) {
-        case 'e':
-            bytes += esc;
-            break;
-        case 'r':
-            bytes += '\r';
-            break;
-        case 'n':
-            bytes += '\n';
-            break;
-        case 't':
-            bytes += '\t';
-            break;
-        case 'x':
-            bytes += static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-            break;
-        default:
-            bytes += kind;
-            break;
-        }
-    }
-    return bytes;
-}
-
-// The same notation back, for the failure messages.
-std::string escaped(std::string_view bytes) {
-    std::string text;
-    for (char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == esc) {
-            text += "\\e";
-        } else if (byte < 0x20 || byte >= 0x7F || c == '\\') {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", byte);
-            text += hex;
-        } else {
-            text += c;
-        }
-    }
-    return text;
-}
-
-std::string describe(const std::vector<Key>& keys) {
-    std::string text = "[";
-    for (const Key& key : keys) {
-        char one[24];
-        if (key.has_character()) {
-            std::snprintf(one, sizeof one, " code %d", key.code);
-        } else {
-            std::snprintf(one, sizeof one, " scan 0x%02X", key.scan);
-        }
-        text += one;
-    }
-    return text + " ]";
-}
+using key_notation::characters;
+using key_notation::describe;
+using key_notation::escaped;
+using key_notation::unescape;
 
 enum class Feed { whole, byte_by_byte };
 
@@ -129,14 +69,6 @@ std::vector<Key> buffered(const std::vector<KeyEvent>& events) {
 bool any_refused(const std::vector<KeyEvent>& events) {
     return std::any_of(events.begin(), events.end(),
                        [](const KeyEvent& e) { return e.kind == KeyEvent::Kind::refused; });
-}
-
-std::vector<Key> characters(std::string_view text) {
-    std::vector<Key> keys;
-    for (char c : text) {
-        keys.push_back(character_key(static_cast<std::uint8_t>(c)));
-    }
-    return keys;
 }
 
 // What a key should give: the keys for the buffer, the modifiers of their events (where the bytes
@@ -194,11 +126,101 @@ constexpr std::array<const char*, terminal_count> terminal_names = {
     "kitty_flags1", "tmux_in_xterm"};
 
 struct KeyRow {
-    const char* key;
+    std::string key;
     Expect expect;
     // What each terminal sends for it; empty where it sends nothing or cannot send the key.
-    std::array<const char*, terminal_count> bytes;
+    std::array<std::string, terminal_count> bytes;
 };
+
+std::string format(const char* pattern, int a, int b = 0, int c = 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, pattern, a, b, c);
+    return text;
+}
+
+// Ctrl with a letter: its control code in every legacy form, the letter's own key with Ctrl in
+// the keyboard protocol and in modifyOtherKeys. tmux in xterm takes Ctrl+B as its prefix.
+std::vector<KeyRow> ctrl_letter_rows() {
+    std::vector<KeyRow> rows;
+    for (int letter = 'a'; letter <= 'z'; ++letter) {
+        const int code = letter - 'a' + 1;
+        const std::string legacy = format("\\x%02x", code);
+        rows.push_back({std::string("Ctrl+") + static_cast<char>(letter - 'a' + 'A'),
+                        typed(static_cast<std::uint8_t>(code), ctrl),
+                        {legacy, legacy,
+                         format("\\e[57442u\\e[%d;5u\\e[57442;5:3u\\e[%d;1:3u", letter, letter),
+                         legacy, "", legacy, format("\\e[27;5;%d~", letter), legacy,
+                         format("\\e[%d;5u", letter), letter == 'b' ? "" : legacy}});
+    }
+    return rows;
+}
+
+// F1 to F12, plain and with Shift, Ctrl or Alt. F1 to F4 are SS3 P to S, in the keyboard protocol
+// CSI P to S; the others CSI number ~. The Linux console has its own F1 to F5 and no modified
+// forms; in the keyboard protocol the modifier's key comes first and both are let go.
+std::vector<KeyRow> function_key_rows() {
+    struct FunctionKey {
+        int number; // of the CSI ~ form, 0 for F1 to F4
+        char final_byte;
+        std::array<std::uint8_t, 4> scans; // plain, Shift, Ctrl, Alt
+    };
+    const FunctionKey keys[] = {
+        {0, 'P', {scan::f1, scan::shift_f1, scan::ctrl_f1, scan::alt_f1}},
+        {0, 'Q', {scan::f2, scan::shift_f2, scan::ctrl_f2, scan::alt_f2}},
+        {0, 'R', {scan::f3, scan::shift_f3, scan::ctrl_f3, scan::alt_f3}},
+        {0, 'S', {scan::f4, scan::shift_f4, scan::ctrl_f4, scan::alt_f4}},
+        {15, '~', {scan::f5, scan::shift_f5, scan::ctrl_f5, scan::alt_f5}},
+        {17, '~', {scan::f6, scan::shift_f6, scan::ctrl_f6, scan::alt_f6}},
+        {18, '~', {scan::f7, scan::shift_f7, scan::ctrl_f7, scan::alt_f7}},
+        {19, '~', {scan::f8, scan::shift_f8, scan::ctrl_f8, scan::alt_f8}},
+        {20, '~', {scan::f9, scan::shift_f9, scan::ctrl_f9, scan::alt_f9}},
+        {21, '~', {scan::f10, scan::shift_f10, scan::ctrl_f10, scan::alt_f10}},
+        {23, '~', {scan::f11, scan::shift_f11, scan::ctrl_f11, scan::alt_f11}},
+        {24, '~', {scan::f12, scan::shift_f12, scan::ctrl_f12, scan::alt_f12}},
+    };
+    struct Held {
+        const char* name;
+        std::uint8_t modifiers;
+        int parameter; // the modifier field
+        int key;       // the modifier key's number in the keyboard protocol
+    };
+    const Held helds[] = {
+        {"Shift+", shift, 2, 57441}, {"Ctrl+", ctrl, 5, 57442}, {"Alt+", alt, 3, 57443}};
+    std::vector<KeyRow> rows;
+    for (std::size_t n = 0; n < std::size(keys); ++n) {
+        const FunctionKey& key = keys[n];
+        const std::string name = "F" + std::to_string(n + 1);
+        // CSI with the key's number (or 1) and a modifier field, as the keyboard protocol and the
+        // modified forms send it.
+        const auto csi = [&](int modifiers) {
+            return key.number == 0 ? format("\\e[1;%d%c", modifiers, key.final_byte)
+                                   : format("\\e[%d;%d~", key.number, modifiers);
+        };
+        const std::string plain =
+            key.number == 0 ? format("\\eO%c", key.final_byte) : format("\\e[%d~", key.number);
+        const std::string protocol_plain =
+            key.number == 0 ? format("\\e[%c", key.final_byte) : plain;
+        const std::string linux_console =
+            n < 5 ? format("\\e[[%c", 'A' + static_cast<int>(n)) : plain;
+        rows.push_back(
+            {name,
+             ext(key.scans[0]),
+             {plain, plain, protocol_plain + csi(1).replace(csi(1).find(";1"), 2, ";1:3"), plain,
+              linux_console, plain, plain, plain, protocol_plain, plain}});
+        for (std::size_t h = 0; h < std::size(helds); ++h) {
+            const Held& held = helds[h];
+            const std::string modified = csi(held.parameter);
+            const std::string protocol = format("\\e[%du", held.key) + modified +
+                                         format("\\e[%d;%d:3u", held.key, held.parameter) +
+                                         csi(1).replace(csi(1).find(";1"), 2, ";1:3");
+            rows.push_back({held.name + name,
+                            ext(key.scans[h + 1], held.modifiers),
+                            {modified, modified, protocol, modified, "", modified, modified,
+                             modified, modified, modified}});
+        }
+    }
+    return rows;
+}
 
 // The measured bytes of every key, terminal by terminal, with what the PC keyboard buffer holds
 // for that key.
@@ -248,110 +270,6 @@ const std::vector<KeyRow>& key_rows() {
          typed(code::escape),
          {R"(\e)", R"(\e)", R"(\e[27u\e[27;1:3u)", R"(\e)", "", R"(\e)", R"(\e)", R"(\e)",
           R"(\e[27u)", R"(\e)"}},
-        {"Ctrl+A",
-         typed(1, ctrl),
-         {R"(\x01)", R"(\x01)", R"(\e[57442u\e[97;5u\e[57442;5:3u\e[97;1:3u)", R"(\x01)", "",
-          R"(\x01)", R"(\e[27;5;97~)", R"(\x01)", R"(\e[97;5u)", R"(\x01)"}},
-        {"Ctrl+B",
-         typed(2, ctrl),
-         {R"(\x02)", R"(\x02)", R"(\e[57442u\e[98;5u\e[57442;5:3u\e[98;1:3u)", R"(\x02)", "",
-          R"(\x02)", R"(\e[27;5;98~)", R"(\x02)", R"(\e[98;5u)", ""}},
-        {"Ctrl+C",
-         typed(3, ctrl),
-         {R"(\x03)", R"(\x03)", R"(\e[57442u\e[99;5u\e[57442;5:3u\e[99;1:3u)", R"(\x03)", "",
-          R"(\x03)", R"(\e[27;5;99~)", R"(\x03)", R"(\e[99;5u)", R"(\x03)"}},
-        {"Ctrl+D",
-         typed(4, ctrl),
-         {R"(\x04)", R"(\x04)", R"(\e[57442u\e[100;5u\e[57442;5:3u\e[100;1:3u)", R"(\x04)", "",
-          R"(\x04)", R"(\e[27;5;100~)", R"(\x04)", R"(\e[100;5u)", R"(\x04)"}},
-        {"Ctrl+E",
-         typed(5, ctrl),
-         {R"(\x05)", R"(\x05)", R"(\e[57442u\e[101;5u\e[57442;5:3u\e[101;1:3u)", R"(\x05)", "",
-          R"(\x05)", R"(\e[27;5;101~)", R"(\x05)", R"(\e[101;5u)", R"(\x05)"}},
-        {"Ctrl+F",
-         typed(6, ctrl),
-         {R"(\x06)", R"(\x06)", R"(\e[57442u\e[102;5u\e[57442;5:3u\e[102;1:3u)", R"(\x06)", "",
-          R"(\x06)", R"(\e[27;5;102~)", R"(\x06)", R"(\e[102;5u)", R"(\x06)"}},
-        {"Ctrl+G",
-         typed(7, ctrl),
-         {R"(\x07)", R"(\x07)", R"(\e[57442u\e[103;5u\e[57442;5:3u\e[103;1:3u)", R"(\x07)", "",
-          R"(\x07)", R"(\e[27;5;103~)", R"(\x07)", R"(\e[103;5u)", R"(\x07)"}},
-        {"Ctrl+H",
-         typed(8, ctrl),
-         {R"(\x08)", R"(\x08)", R"(\e[57442u\e[104;5u\e[57442;5:3u\e[104;1:3u)", R"(\x08)", "",
-          R"(\x08)", R"(\e[27;5;104~)", R"(\x08)", R"(\e[104;5u)", R"(\x08)"}},
-        {"Ctrl+I",
-         typed(9, ctrl),
-         {R"(\t)", R"(\t)", R"(\e[57442u\e[105;5u\e[57442;5:3u\e[105;1:3u)", R"(\t)", "", R"(\t)",
-          R"(\e[27;5;105~)", R"(\t)", R"(\e[105;5u)", R"(\t)"}},
-        {"Ctrl+J",
-         typed(10, ctrl),
-         {R"(\n)", R"(\n)", R"(\e[57442u\e[106;5u\e[57442;5:3u\e[106;1:3u)", R"(\n)", "", R"(\n)",
-          R"(\e[27;5;106~)", R"(\n)", R"(\e[106;5u)", R"(\n)"}},
-        {"Ctrl+K",
-         typed(11, ctrl),
-         {R"(\x0b)", R"(\x0b)", R"(\e[57442u\e[107;5u\e[57442;5:3u\e[107;1:3u)", R"(\x0b)", "",
-          R"(\x0b)", R"(\e[27;5;107~)", R"(\x0b)", R"(\e[107;5u)", R"(\x0b)"}},
-        {"Ctrl+L",
-         typed(12, ctrl),
-         {R"(\x0c)", R"(\x0c)", R"(\e[57442u\e[108;5u\e[57442;5:3u\e[108;1:3u)", R"(\x0c)", "",
-          R"(\x0c)", R"(\e[27;5;108~)", R"(\x0c)", R"(\e[108;5u)", R"(\x0c)"}},
-        {"Ctrl+M",
-         typed(13, ctrl),
-         {R"(\r)", R"(\r)", R"(\e[57442u\e[109;5u\e[57442;5:3u\e[109;1:3u)", R"(\r)", "", R"(\r)",
-          R"(\e[27;5;109~)", R"(\r)", R"(\e[109;5u)", R"(\r)"}},
-        {"Ctrl+N",
-         typed(14, ctrl),
-         {R"(\x0e)", R"(\x0e)", R"(\e[57442u\e[110;5u\e[57442;5:3u\e[110;1:3u)", R"(\x0e)", "",
-          R"(\x0e)", R"(\e[27;5;110~)", R"(\x0e)", R"(\e[110;5u)", R"(\x0e)"}},
-        {"Ctrl+O",
-         typed(15, ctrl),
-         {R"(\x0f)", R"(\x0f)", R"(\e[57442u\e[111;5u\e[57442;5:3u\e[111;1:3u)", R"(\x0f)", "",
-          R"(\x0f)", R"(\e[27;5;111~)", R"(\x0f)", R"(\e[111;5u)", R"(\x0f)"}},
-        {"Ctrl+P",
-         typed(16, ctrl),
-         {R"(\x10)", R"(\x10)", R"(\e[57442u\e[112;5u\e[57442;5:3u\e[112;1:3u)", R"(\x10)", "",
-          R"(\x10)", R"(\e[27;5;112~)", R"(\x10)", R"(\e[112;5u)", R"(\x10)"}},
-        {"Ctrl+Q",
-         typed(17, ctrl),
-         {R"(\x11)", R"(\x11)", R"(\e[57442u\e[113;5u\e[57442;5:3u\e[113;1:3u)", R"(\x11)", "",
-          R"(\x11)", R"(\e[27;5;113~)", R"(\x11)", R"(\e[113;5u)", R"(\x11)"}},
-        {"Ctrl+R",
-         typed(18, ctrl),
-         {R"(\x12)", R"(\x12)", R"(\e[57442u\e[114;5u\e[57442;5:3u\e[114;1:3u)", R"(\x12)", "",
-          R"(\x12)", R"(\e[27;5;114~)", R"(\x12)", R"(\e[114;5u)", R"(\x12)"}},
-        {"Ctrl+S",
-         typed(19, ctrl),
-         {R"(\x13)", R"(\x13)", R"(\e[57442u\e[115;5u\e[57442;5:3u\e[115;1:3u)", R"(\x13)", "",
-          R"(\x13)", R"(\e[27;5;115~)", R"(\x13)", R"(\e[115;5u)", R"(\x13)"}},
-        {"Ctrl+T",
-         typed(20, ctrl),
-         {R"(\x14)", R"(\x14)", R"(\e[57442u\e[116;5u\e[57442;5:3u\e[116;1:3u)", R"(\x14)", "",
-          R"(\x14)", R"(\e[27;5;116~)", R"(\x14)", R"(\e[116;5u)", R"(\x14)"}},
-        {"Ctrl+U",
-         typed(21, ctrl),
-         {R"(\x15)", R"(\x15)", R"(\e[57442u\e[117;5u\e[57442;5:3u\e[117;1:3u)", R"(\x15)", "",
-          R"(\x15)", R"(\e[27;5;117~)", R"(\x15)", R"(\e[117;5u)", R"(\x15)"}},
-        {"Ctrl+V",
-         typed(22, ctrl),
-         {R"(\x16)", R"(\x16)", R"(\e[57442u\e[118;5u\e[57442;5:3u\e[118;1:3u)", R"(\x16)", "",
-          R"(\x16)", R"(\e[27;5;118~)", R"(\x16)", R"(\e[118;5u)", R"(\x16)"}},
-        {"Ctrl+W",
-         typed(23, ctrl),
-         {R"(\x17)", R"(\x17)", R"(\e[57442u\e[119;5u\e[57442;5:3u\e[119;1:3u)", R"(\x17)", "",
-          R"(\x17)", R"(\e[27;5;119~)", R"(\x17)", R"(\e[119;5u)", R"(\x17)"}},
-        {"Ctrl+X",
-         typed(24, ctrl),
-         {R"(\x18)", R"(\x18)", R"(\e[57442u\e[120;5u\e[57442;5:3u\e[120;1:3u)", R"(\x18)", "",
-          R"(\x18)", R"(\e[27;5;120~)", R"(\x18)", R"(\e[120;5u)", R"(\x18)"}},
-        {"Ctrl+Y",
-         typed(25, ctrl),
-         {R"(\x19)", R"(\x19)", R"(\e[57442u\e[121;5u\e[57442;5:3u\e[121;1:3u)", R"(\x19)", "",
-          R"(\x19)", R"(\e[27;5;121~)", R"(\x19)", R"(\e[121;5u)", R"(\x19)"}},
-        {"Ctrl+Z",
-         typed(26, ctrl),
-         {R"(\x1a)", R"(\x1a)", R"(\e[57442u\e[122;5u\e[57442;5:3u\e[122;1:3u)", R"(\x1a)", "",
-          R"(\x1a)", R"(\e[27;5;122~)", R"(\x1a)", R"(\e[122;5u)", R"(\x1a)"}},
         {"Ctrl+]",
          typed(code::ctrl_bracket, ctrl),
          {R"(\x1d)", R"(\x1d)", R"(\e[57442u\e[93;5u\e[57442;5:3u\e[93;1:3u)", R"(\x1d)", "",
@@ -395,11 +313,11 @@ const std::vector<KeyRow>& key_rows() {
          {R"(\e[C)", R"(\e[C)", R"(\e[C\e[1;1:3C)", R"(\e[C)", R"(\e[C)", R"(\eOC)", R"(\e[C)",
           R"(\e[C)", R"(\e[C)", R"(\e[C)"}},
         {"Ctrl+Up",
-         ext(0x8D, ctrl),
+         ext(scan::ctrl_up, ctrl),
          {R"(\e[1;5A)", R"(\e[1;5A)", R"(\e[57442u\e[1;5A\e[57442;5:3u\e[1;1:3A)", R"(\e[1;5A)", "",
           R"(\e[1;5A)", R"(\e[1;5A)", R"(\e[1;5A)", R"(\e[1;5A)", R"(\e[1;5A)"}},
         {"Ctrl+Down",
-         ext(0x91, ctrl),
+         ext(scan::ctrl_down, ctrl),
          {R"(\e[1;5B)", R"(\e[1;5B)", R"(\e[57442u\e[1;5B\e[57442;5:3u\e[1;1:3B)", R"(\e[1;5B)", "",
           R"(\e[1;5B)", R"(\e[1;5B)", R"(\e[1;5B)", R"(\e[1;5B)", R"(\e[1;5B)"}},
         {"Ctrl+Left",
@@ -450,222 +368,6 @@ const std::vector<KeyRow>& key_rows() {
          ext(scan::del),
          {R"(\e[3~)", R"(\e[3~)", R"(\e[3~\e[3;1:3~)", R"(\e[3~)", R"(\e[3~)", R"(\e[3~)",
           R"(\e[3~)", R"(\e[3~)", R"(\e[3~)", R"(\e[3~)"}},
-        {"F1",
-         ext(0x3B),
-         {R"(\eOP)", R"(\eOP)", R"(\e[P\e[1;1:3P)", R"(\eOP)", R"(\e[[A)", R"(\eOP)", R"(\eOP)",
-          R"(\eOP)", R"(\e[P)", R"(\eOP)"}},
-        {"F2",
-         ext(0x3C),
-         {R"(\eOQ)", R"(\eOQ)", R"(\e[Q\e[1;1:3Q)", R"(\eOQ)", R"(\e[[B)", R"(\eOQ)", R"(\eOQ)",
-          R"(\eOQ)", R"(\e[Q)", R"(\eOQ)"}},
-        {"F3",
-         ext(0x3D),
-         {R"(\eOR)", R"(\eOR)", R"(\e[R\e[1;1:3R)", R"(\eOR)", R"(\e[[C)", R"(\eOR)", R"(\eOR)",
-          R"(\eOR)", R"(\e[R)", R"(\eOR)"}},
-        {"F4",
-         ext(0x3E),
-         {R"(\eOS)", R"(\eOS)", R"(\e[S\e[1;1:3S)", R"(\eOS)", R"(\e[[D)", R"(\eOS)", R"(\eOS)",
-          R"(\eOS)", R"(\e[S)", R"(\eOS)"}},
-        {"F5",
-         ext(0x3F),
-         {R"(\e[15~)", R"(\e[15~)", R"(\e[15~\e[15;1:3~)", R"(\e[15~)", R"(\e[[E)", R"(\e[15~)",
-          R"(\e[15~)", R"(\e[15~)", R"(\e[15~)", R"(\e[15~)"}},
-        {"F6",
-         ext(0x40),
-         {R"(\e[17~)", R"(\e[17~)", R"(\e[17~\e[17;1:3~)", R"(\e[17~)", R"(\e[17~)", R"(\e[17~)",
-          R"(\e[17~)", R"(\e[17~)", R"(\e[17~)", R"(\e[17~)"}},
-        {"F7",
-         ext(0x41),
-         {R"(\e[18~)", R"(\e[18~)", R"(\e[18~\e[18;1:3~)", R"(\e[18~)", R"(\e[18~)", R"(\e[18~)",
-          R"(\e[18~)", R"(\e[18~)", R"(\e[18~)", R"(\e[18~)"}},
-        {"F8",
-         ext(0x42),
-         {R"(\e[19~)", R"(\e[19~)", R"(\e[19~\e[19;1:3~)", R"(\e[19~)", R"(\e[19~)", R"(\e[19~)",
-          R"(\e[19~)", R"(\e[19~)", R"(\e[19~)", R"(\e[19~)"}},
-        {"F9",
-         ext(0x43),
-         {R"(\e[20~)", R"(\e[20~)", R"(\e[20~\e[20;1:3~)", R"(\e[20~)", R"(\e[20~)", R"(\e[20~)",
-          R"(\e[20~)", R"(\e[20~)", R"(\e[20~)", R"(\e[20~)"}},
-        {"F10",
-         ext(0x44),
-         {R"(\e[21~)", R"(\e[21~)", R"(\e[21~\e[21;1:3~)", R"(\e[21~)", R"(\e[21~)", R"(\e[21~)",
-          R"(\e[21~)", R"(\e[21~)", R"(\e[21~)", R"(\e[21~)"}},
-        {"F11",
-         ext(0x85),
-         {R"(\e[23~)", R"(\e[23~)", R"(\e[23~\e[23;1:3~)", R"(\e[23~)", R"(\e[23~)", R"(\e[23~)",
-          R"(\e[23~)", R"(\e[23~)", R"(\e[23~)", R"(\e[23~)"}},
-        {"F12",
-         ext(0x86),
-         {R"(\e[24~)", R"(\e[24~)", R"(\e[24~\e[24;1:3~)", R"(\e[24~)", R"(\e[24~)", R"(\e[24~)",
-          R"(\e[24~)", R"(\e[24~)", R"(\e[24~)", R"(\e[24~)"}},
-        {"Shift+F1",
-         ext(0x54, shift),
-         {R"(\e[1;2P)", R"(\e[1;2P)", R"(\e[57441u\e[1;2P\e[57441;2:3u\e[1;1:3P)", R"(\e[1;2P)", "",
-          R"(\e[1;2P)", R"(\e[1;2P)", R"(\e[1;2P)", R"(\e[1;2P)", R"(\e[1;2P)"}},
-        {"Shift+F2",
-         ext(0x55, shift),
-         {R"(\e[1;2Q)", R"(\e[1;2Q)", R"(\e[57441u\e[1;2Q\e[57441;2:3u\e[1;1:3Q)", R"(\e[1;2Q)", "",
-          R"(\e[1;2Q)", R"(\e[1;2Q)", R"(\e[1;2Q)", R"(\e[1;2Q)", R"(\e[1;2Q)"}},
-        {"Shift+F3",
-         ext(0x56, shift),
-         {R"(\e[1;2R)", R"(\e[1;2R)", R"(\e[57441u\e[1;2R\e[57441;2:3u\e[1;1:3R)", R"(\e[1;2R)", "",
-          R"(\e[1;2R)", R"(\e[1;2R)", R"(\e[1;2R)", R"(\e[1;2R)", R"(\e[1;2R)"}},
-        {"Shift+F4",
-         ext(0x57, shift),
-         {R"(\e[1;2S)", R"(\e[1;2S)", R"(\e[57441u\e[1;2S\e[57441;2:3u\e[1;1:3S)", R"(\e[1;2S)", "",
-          R"(\e[1;2S)", R"(\e[1;2S)", R"(\e[1;2S)", R"(\e[1;2S)", R"(\e[1;2S)"}},
-        {"Shift+F5",
-         ext(0x58, shift),
-         {R"(\e[15;2~)", R"(\e[15;2~)", R"(\e[57441u\e[15;2~\e[57441;2:3u\e[15;1:3~)",
-          R"(\e[15;2~)", "", R"(\e[15;2~)", R"(\e[15;2~)", R"(\e[15;2~)", R"(\e[15;2~)",
-          R"(\e[15;2~)"}},
-        {"Shift+F6",
-         ext(0x59, shift),
-         {R"(\e[17;2~)", R"(\e[17;2~)", R"(\e[57441u\e[17;2~\e[57441;2:3u\e[17;1:3~)",
-          R"(\e[17;2~)", "", R"(\e[17;2~)", R"(\e[17;2~)", R"(\e[17;2~)", R"(\e[17;2~)",
-          R"(\e[17;2~)"}},
-        {"Shift+F7",
-         ext(0x5A, shift),
-         {R"(\e[18;2~)", R"(\e[18;2~)", R"(\e[57441u\e[18;2~\e[57441;2:3u\e[18;1:3~)",
-          R"(\e[18;2~)", "", R"(\e[18;2~)", R"(\e[18;2~)", R"(\e[18;2~)", R"(\e[18;2~)",
-          R"(\e[18;2~)"}},
-        {"Shift+F8",
-         ext(0x5B, shift),
-         {R"(\e[19;2~)", R"(\e[19;2~)", R"(\e[57441u\e[19;2~\e[57441;2:3u\e[19;1:3~)",
-          R"(\e[19;2~)", "", R"(\e[19;2~)", R"(\e[19;2~)", R"(\e[19;2~)", R"(\e[19;2~)",
-          R"(\e[19;2~)"}},
-        {"Shift+F9",
-         ext(0x5C, shift),
-         {R"(\e[20;2~)", R"(\e[20;2~)", R"(\e[57441u\e[20;2~\e[57441;2:3u\e[20;1:3~)",
-          R"(\e[20;2~)", "", R"(\e[20;2~)", R"(\e[20;2~)", R"(\e[20;2~)", R"(\e[20;2~)",
-          R"(\e[20;2~)"}},
-        {"Shift+F10",
-         ext(0x5D, shift),
-         {R"(\e[21;2~)", R"(\e[21;2~)", R"(\e[57441u\e[21;2~\e[57441;2:3u\e[21;1:3~)",
-          R"(\e[21;2~)", "", R"(\e[21;2~)", R"(\e[21;2~)", R"(\e[21;2~)", R"(\e[21;2~)",
-          R"(\e[21;2~)"}},
-        {"Shift+F11",
-         ext(0x87, shift),
-         {R"(\e[23;2~)", R"(\e[23;2~)", R"(\e[57441u\e[23;2~\e[57441;2:3u\e[23;1:3~)",
-          R"(\e[23;2~)", "", R"(\e[23;2~)", R"(\e[23;2~)", R"(\e[23;2~)", R"(\e[23;2~)",
-          R"(\e[23;2~)"}},
-        {"Shift+F12",
-         ext(0x88, shift),
-         {R"(\e[24;2~)", R"(\e[24;2~)", R"(\e[57441u\e[24;2~\e[57441;2:3u\e[24;1:3~)",
-          R"(\e[24;2~)", "", R"(\e[24;2~)", R"(\e[24;2~)", R"(\e[24;2~)", R"(\e[24;2~)",
-          R"(\e[24;2~)"}},
-        {"Ctrl+F1",
-         ext(0x5E, ctrl),
-         {R"(\e[1;5P)", R"(\e[1;5P)", R"(\e[57442u\e[1;5P\e[57442;5:3u\e[1;1:3P)", R"(\e[1;5P)", "",
-          R"(\e[1;5P)", R"(\e[1;5P)", R"(\e[1;5P)", R"(\e[1;5P)", R"(\e[1;5P)"}},
-        {"Ctrl+F2",
-         ext(0x5F, ctrl),
-         {R"(\e[1;5Q)", R"(\e[1;5Q)", R"(\e[57442u\e[1;5Q\e[57442;5:3u\e[1;1:3Q)", R"(\e[1;5Q)", "",
-          R"(\e[1;5Q)", R"(\e[1;5Q)", R"(\e[1;5Q)", R"(\e[1;5Q)", R"(\e[1;5Q)"}},
-        {"Ctrl+F3",
-         ext(0x60, ctrl),
-         {R"(\e[1;5R)", R"(\e[1;5R)", R"(\e[57442u\e[1;5R\e[57442;5:3u\e[1;1:3R)", R"(\e[1;5R)", "",
-          R"(\e[1;5R)", R"(\e[1;5R)", R"(\e[1;5R)", R"(\e[1;5R)", R"(\e[1;5R)"}},
-        {"Ctrl+F4",
-         ext(0x61, ctrl),
-         {R"(\e[1;5S)", R"(\e[1;5S)", R"(\e[57442u\e[1;5S\e[57442;5:3u\e[1;1:3S)", R"(\e[1;5S)", "",
-          R"(\e[1;5S)", R"(\e[1;5S)", R"(\e[1;5S)", R"(\e[1;5S)", R"(\e[1;5S)"}},
-        {"Ctrl+F5",
-         ext(0x62, ctrl),
-         {R"(\e[15;5~)", R"(\e[15;5~)", R"(\e[57442u\e[15;5~\e[57442;5:3u\e[15;1:3~)",
-          R"(\e[15;5~)", "", R"(\e[15;5~)", R"(\e[15;5~)", R"(\e[15;5~)", R"(\e[15;5~)",
-          R"(\e[15;5~)"}},
-        {"Ctrl+F6",
-         ext(0x63, ctrl),
-         {R"(\e[17;5~)", R"(\e[17;5~)", R"(\e[57442u\e[17;5~\e[57442;5:3u\e[17;1:3~)",
-          R"(\e[17;5~)", "", R"(\e[17;5~)", R"(\e[17;5~)", R"(\e[17;5~)", R"(\e[17;5~)",
-          R"(\e[17;5~)"}},
-        {"Ctrl+F7",
-         ext(0x64, ctrl),
-         {R"(\e[18;5~)", R"(\e[18;5~)", R"(\e[57442u\e[18;5~\e[57442;5:3u\e[18;1:3~)",
-          R"(\e[18;5~)", "", R"(\e[18;5~)", R"(\e[18;5~)", R"(\e[18;5~)", R"(\e[18;5~)",
-          R"(\e[18;5~)"}},
-        {"Ctrl+F8",
-         ext(0x65, ctrl),
-         {R"(\e[19;5~)", R"(\e[19;5~)", R"(\e[57442u\e[19;5~\e[57442;5:3u\e[19;1:3~)",
-          R"(\e[19;5~)", "", R"(\e[19;5~)", R"(\e[19;5~)", R"(\e[19;5~)", R"(\e[19;5~)",
-          R"(\e[19;5~)"}},
-        {"Ctrl+F9",
-         ext(0x66, ctrl),
-         {R"(\e[20;5~)", R"(\e[20;5~)", R"(\e[57442u\e[20;5~\e[57442;5:3u\e[20;1:3~)",
-          R"(\e[20;5~)", "", R"(\e[20;5~)", R"(\e[20;5~)", R"(\e[20;5~)", R"(\e[20;5~)",
-          R"(\e[20;5~)"}},
-        {"Ctrl+F10",
-         ext(0x67, ctrl),
-         {R"(\e[21;5~)", R"(\e[21;5~)", R"(\e[57442u\e[21;5~\e[57442;5:3u\e[21;1:3~)",
-          R"(\e[21;5~)", "", R"(\e[21;5~)", R"(\e[21;5~)", R"(\e[21;5~)", R"(\e[21;5~)",
-          R"(\e[21;5~)"}},
-        {"Ctrl+F11",
-         ext(0x89, ctrl),
-         {R"(\e[23;5~)", R"(\e[23;5~)", R"(\e[57442u\e[23;5~\e[57442;5:3u\e[23;1:3~)",
-          R"(\e[23;5~)", "", R"(\e[23;5~)", R"(\e[23;5~)", R"(\e[23;5~)", R"(\e[23;5~)",
-          R"(\e[23;5~)"}},
-        {"Ctrl+F12",
-         ext(0x8A, ctrl),
-         {R"(\e[24;5~)", R"(\e[24;5~)", R"(\e[57442u\e[24;5~\e[57442;5:3u\e[24;1:3~)",
-          R"(\e[24;5~)", "", R"(\e[24;5~)", R"(\e[24;5~)", R"(\e[24;5~)", R"(\e[24;5~)",
-          R"(\e[24;5~)"}},
-        {"Alt+F1",
-         ext(0x68, alt),
-         {R"(\e[1;3P)", R"(\e[1;3P)", R"(\e[57443u\e[1;3P\e[57443;3:3u\e[1;1:3P)", R"(\e[1;3P)", "",
-          R"(\e[1;3P)", R"(\e[1;3P)", R"(\e[1;3P)", R"(\e[1;3P)", R"(\e[1;3P)"}},
-        {"Alt+F2",
-         ext(0x69, alt),
-         {R"(\e[1;3Q)", R"(\e[1;3Q)", R"(\e[57443u\e[1;3Q\e[57443;3:3u\e[1;1:3Q)", R"(\e[1;3Q)", "",
-          R"(\e[1;3Q)", R"(\e[1;3Q)", R"(\e[1;3Q)", R"(\e[1;3Q)", R"(\e[1;3Q)"}},
-        {"Alt+F3",
-         ext(0x6A, alt),
-         {R"(\e[1;3R)", R"(\e[1;3R)", R"(\e[57443u\e[1;3R\e[57443;3:3u\e[1;1:3R)", R"(\e[1;3R)", "",
-          R"(\e[1;3R)", R"(\e[1;3R)", R"(\e[1;3R)", R"(\e[1;3R)", R"(\e[1;3R)"}},
-        {"Alt+F4",
-         ext(0x6B, alt),
-         {R"(\e[1;3S)", R"(\e[1;3S)", R"(\e[57443u\e[1;3S\e[57443;3:3u\e[1;1:3S)", R"(\e[1;3S)", "",
-          R"(\e[1;3S)", R"(\e[1;3S)", R"(\e[1;3S)", R"(\e[1;3S)", R"(\e[1;3S)"}},
-        {"Alt+F5",
-         ext(0x6C, alt),
-         {R"(\e[15;3~)", R"(\e[15;3~)", R"(\e[57443u\e[15;3~\e[57443;3:3u\e[15;1:3~)",
-          R"(\e[15;3~)", "", R"(\e[15;3~)", R"(\e[15;3~)", R"(\e[15;3~)", R"(\e[15;3~)",
-          R"(\e[15;3~)"}},
-        {"Alt+F6",
-         ext(0x6D, alt),
-         {R"(\e[17;3~)", R"(\e[17;3~)", R"(\e[57443u\e[17;3~\e[57443;3:3u\e[17;1:3~)",
-          R"(\e[17;3~)", "", R"(\e[17;3~)", R"(\e[17;3~)", R"(\e[17;3~)", R"(\e[17;3~)",
-          R"(\e[17;3~)"}},
-        {"Alt+F7",
-         ext(0x6E, alt),
-         {R"(\e[18;3~)", R"(\e[18;3~)", R"(\e[57443u\e[18;3~\e[57443;3:3u\e[18;1:3~)",
-          R"(\e[18;3~)", "", R"(\e[18;3~)", R"(\e[18;3~)", R"(\e[18;3~)", R"(\e[18;3~)",
-          R"(\e[18;3~)"}},
-        {"Alt+F8",
-         ext(0x6F, alt),
-         {R"(\e[19;3~)", R"(\e[19;3~)", R"(\e[57443u\e[19;3~\e[57443;3:3u\e[19;1:3~)",
-          R"(\e[19;3~)", "", R"(\e[19;3~)", R"(\e[19;3~)", R"(\e[19;3~)", R"(\e[19;3~)",
-          R"(\e[19;3~)"}},
-        {"Alt+F9",
-         ext(0x70, alt),
-         {R"(\e[20;3~)", R"(\e[20;3~)", R"(\e[57443u\e[20;3~\e[57443;3:3u\e[20;1:3~)",
-          R"(\e[20;3~)", "", R"(\e[20;3~)", R"(\e[20;3~)", R"(\e[20;3~)", R"(\e[20;3~)",
-          R"(\e[20;3~)"}},
-        {"Alt+F10",
-         ext(0x71, alt),
-         {R"(\e[21;3~)", R"(\e[21;3~)", R"(\e[57443u\e[21;3~\e[57443;3:3u\e[21;1:3~)",
-          R"(\e[21;3~)", "", R"(\e[21;3~)", R"(\e[21;3~)", R"(\e[21;3~)", R"(\e[21;3~)",
-          R"(\e[21;3~)"}},
-        {"Alt+F11",
-         ext(0x8B, alt),
-         {R"(\e[23;3~)", R"(\e[23;3~)", R"(\e[57443u\e[23;3~\e[57443;3:3u\e[23;1:3~)",
-          R"(\e[23;3~)", "", R"(\e[23;3~)", R"(\e[23;3~)", R"(\e[23;3~)", R"(\e[23;3~)",
-          R"(\e[23;3~)"}},
-        {"Alt+F12",
-         ext(0x8C, alt),
-         {R"(\e[24;3~)", R"(\e[24;3~)", R"(\e[57443u\e[24;3~\e[57443;3:3u\e[24;1:3~)",
-          R"(\e[24;3~)", "", R"(\e[24;3~)", R"(\e[24;3~)", R"(\e[24;3~)", R"(\e[24;3~)",
-          R"(\e[24;3~)"}},
         {"Alt+A",
          ext(scan::alt_a, alt),
          {R"(\xc3\xa1)", R"(\ea)", R"(\e[57443u\e[97;3u\e[57443;3:3u\e[97;1:3u)", R"(\ea)", "",
@@ -692,19 +394,19 @@ const std::vector<KeyRow>& key_rows() {
          {R"(\xc2\xb1)", R"(\e1)", R"(\e[57443u\e[49;3u\e[57443;3:3u\e[49;1:3u)", R"(\e1)", "",
           R"(\xc2\xb1)", R"(\e[27;3;49~)", R"(\e1)", R"(\e[49;3u)", R"(\xc2\xb1)"}},
         {"Alt+2",
-         ext(0x79, alt),
+         ext(scan::alt_2, alt),
          {R"(\xc2\xb2)", R"(\e2)", R"(\e[57443u\e[50;3u\e[57443;3:3u\e[50;1:3u)", R"(\e2)", "",
           R"(\xc2\xb2)", R"(\e[27;3;50~)", R"(\e2)", R"(\e[50;3u)", R"(\xc2\xb2)"}},
         {"Alt+9",
-         ext(0x80, alt),
+         ext(scan::alt_9, alt),
          {R"(\xc2\xb9)", R"(\e9)", R"(\e[57443u\e[57;3u\e[57443;3:3u\e[57;1:3u)", R"(\e9)", "",
           R"(\xc2\xb9)", R"(\e[27;3;57~)", R"(\e9)", R"(\e[57;3u)", R"(\xc2\xb9)"}},
         {"Alt+0",
-         ext(0x81, alt),
+         ext(scan::alt_0, alt),
          {R"(\xc2\xb0)", R"(\e0)", R"(\e[57443u\e[48;3u\e[57443;3:3u\e[48;1:3u)", R"(\e0)", "",
           R"(\xc2\xb0)", R"(\e[27;3;48~)", R"(\e0)", R"(\e[48;3u)", R"(\xc2\xb0)"}},
         {"Alt+-",
-         ext(0x82, alt),
+         ext(scan::alt_minus, alt),
          {R"(\xc2\xad)", R"(\e-)", R"(\e[57443u\e[45;3u\e[57443;3:3u\e[45;1:3u)", R"(\e-)", "",
           R"(\xc2\xad)", R"(\e[27;3;45~)", R"(\e-)", R"(\e[45;3u)", R"(\xc2\xad)"}},
         {"Alt+=",
@@ -848,7 +550,14 @@ const std::vector<KeyRow>& key_rows() {
           R"(\e[200~a\rb\e[201~)", "", R"(\e[200~a\rb\e[201~)", R"(\e[200~a\rb\e[201~)",
           R"(\e[200~a\rb\e[201~)", R"(\e[200~a\nb\e[201~)", R"(\e[200~a\rb\e[201~)"}},
     };
-    return rows;
+    static const std::vector<KeyRow> all = [] {
+        std::vector<KeyRow> every = rows;
+        for (auto family : {ctrl_letter_rows(), function_key_rows()}) {
+            every.insert(every.end(), family.begin(), family.end());
+        }
+        return every;
+    }();
+    return all;
 }
 
 // Bytes that stand for more than one key, and the one key they give: the keys a terminal cannot
@@ -897,8 +606,7 @@ std::size_t occurrences(std::string_view text, std::string_view part) {
 
 void check_key(const KeyRow& row, Terminal terminal) {
     const std::string_view notation = row.bytes[terminal];
-    SCOPED_TRACE(std::string(row.key) + " on " + terminal_names[terminal] + ": " +
-                 std::string(notation));
+    SCOPED_TRACE(row.key + " on " + terminal_names[terminal] + ": " + std::string(notation));
     const std::string bytes = unescape(notation);
     const Expect& expect = expected_for(bytes, row.expect);
 
@@ -954,7 +662,7 @@ class TerminalKeys : public ::testing::TestWithParam<Terminal> {};
 TEST_P(TerminalKeys, EveryKeyDecodesToItsPcKey) {
     const Terminal terminal = GetParam();
     for (const KeyRow& row : key_rows()) {
-        if (*row.bytes[terminal] != '\0') {
+        if (!row.bytes[terminal].empty()) {
             check_key(row, terminal);
         }
     }
@@ -1055,6 +763,7 @@ void check_vterm_case(const VTermCase& c) {
 }
 
 // The PC keyboard's scan codes of a key without a character: plain, with Shift, Ctrl, Alt.
+// Written as numbers, not by their names, so that this table pins the values of key.hpp.
 struct NamedKey {
     VTermKey key;
     const char* name;
@@ -1130,17 +839,17 @@ std::vector<TypingKey> typing_keys() {
                         extended_key(static_cast<std::uint8_t>(scan::alt_1 + i))});
     }
     const TypingKey others[] = {
-        {'-', '_', character_key(code::ctrl_underscore), extended_key(0x82)},
+        {'-', '_', character_key(code::ctrl_underscore), extended_key(scan::alt_minus)},
         {'=', '+', std::nullopt, extended_key(scan::alt_equals)},
-        {'[', '{', character_key(code::escape), extended_key(0x1A), true},
-        {']', '}', character_key(code::ctrl_bracket), extended_key(0x1B), true},
-        {';', ':', std::nullopt, extended_key(0x27), true},
-        {'\'', '"', std::nullopt, extended_key(0x28), true},
-        {'`', '~', std::nullopt, extended_key(0x29), true},
-        {'\\', '|', character_key(code::ctrl_backslash), extended_key(0x2B), true},
-        {',', '<', std::nullopt, extended_key(0x33), true},
-        {'.', '>', std::nullopt, extended_key(0x34), true},
-        {'/', '?', std::nullopt, extended_key(0x35), true},
+        {'[', '{', character_key(code::escape), extended_key(scan::alt_left_bracket), true},
+        {']', '}', character_key(code::ctrl_bracket), extended_key(scan::alt_right_bracket), true},
+        {';', ':', std::nullopt, extended_key(scan::alt_semicolon), true},
+        {'\'', '"', std::nullopt, extended_key(scan::alt_quote), true},
+        {'`', '~', std::nullopt, extended_key(scan::alt_backquote), true},
+        {'\\', '|', character_key(code::ctrl_backslash), extended_key(scan::alt_backslash), true},
+        {',', '<', std::nullopt, extended_key(scan::alt_comma), true},
+        {'.', '>', std::nullopt, extended_key(scan::alt_period), true},
+        {'/', '?', std::nullopt, extended_key(scan::alt_slash), true},
         // The space bar types a blank with every modifier.
         {' ', ' ', character_key(' '), character_key(' '), true},
     };
@@ -1211,19 +920,19 @@ std::vector<VTermCase> vterm_cases() {
         {VTERM_KEY_ENTER,
          "Enter",
          {character_key(code::enter), character_key(code::enter), character_key(code::ctrl_j),
-          extended_key(0x1C)}},
+          extended_key(scan::alt_enter)}},
         {VTERM_KEY_TAB,
          "Tab",
-         {character_key(code::tab), extended_key(scan::shift_tab), extended_key(0x94),
-          extended_key(0xA5)}},
+         {character_key(code::tab), extended_key(scan::shift_tab), extended_key(scan::ctrl_tab),
+          extended_key(scan::alt_tab)}},
         {VTERM_KEY_BACKSPACE,
          "Backspace",
          {character_key(code::backspace), character_key(code::backspace),
-          character_key(code::ctrl_backspace), extended_key(0x0E)}},
+          character_key(code::ctrl_backspace), extended_key(scan::alt_backspace)}},
         {VTERM_KEY_ESCAPE,
          "Esc",
          {character_key(code::escape), character_key(code::escape), character_key(code::escape),
-          extended_key(0x01)}},
+          extended_key(scan::alt_escape)}},
     };
     for (const EditingKey& key : editing) {
         for (const std::uint8_t modifiers : modifier_sets) {
@@ -1232,7 +941,7 @@ std::vector<VTermCase> vterm_cases() {
             if ((modifiers & ctrl) && (modifiers & alt)) {
                 outcomes = {{key.forms[2]}, {key.forms[3]}, {}};
             } else if (modifiers & ctrl) {
-                outcomes = one_of(key.forms[2], key.forms[2] == extended_key(0x94));
+                outcomes = one_of(key.forms[2], key.forms[2] == extended_key(scan::ctrl_tab));
             } else if (modifiers & alt) {
                 outcomes = one_of(key.forms[3], true);
             } else {
@@ -1309,13 +1018,17 @@ TEST(KeyDecoderEscape, EscBeforeAKeyIsAltWithIt) {
         std::uint8_t modifiers; // of the last event
     };
     const Case cases[] = {
-        {R"(\e\e[A)", {extended_key(0x98)}, alt},                   // Alt+Up
-        {R"(\e\eOA)", {extended_key(0x98)}, alt},                   // Alt+Up, application keys
-        {R"(\e\e[1;5A)", {extended_key(0x8D)}, ctrl | alt},         // Ctrl wins over Alt
-        {R"(\e\e)", {character_key(27), character_key(27)}, 0},     // Esc twice
-        {R"(\e\ea)", {character_key(27), extended_key(0x1E)}, alt}, // Esc, then Alt+A
+        {R"(\e\e[A)", {extended_key(scan::alt_up)}, alt},                  // Alt+Up
+        {R"(\e\eOA)", {extended_key(scan::alt_up)}, alt},                  // application keys
+        {R"(\e\e[1;5A)", {extended_key(scan::ctrl_up)}, ctrl | alt},       // Ctrl wins over Alt
+        {R"(\e\e)", {character_key(27), character_key(27)}, 0},            // Esc twice
+        {R"(\e\ea)", {character_key(27), extended_key(scan::alt_a)}, alt}, // Esc, then Alt+A
         {R"(\ea)", {extended_key(scan::alt_a)}, alt},
         {R"(\e\e\e)", {character_key(27), character_key(27), character_key(27)}, 0},
+        {R"(\e\e[3~)", {extended_key(scan::alt_del)}, alt},
+        {R"(\e\e[5~)", {extended_key(scan::alt_page_up)}, alt},
+        {R"(\e\e[15~)", {extended_key(scan::alt_f5)}, alt},
+        {R"(\e\e[1~)", {extended_key(scan::alt_home)}, alt}, // as tmux sends Home
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes);
@@ -1383,13 +1096,15 @@ TEST(KeyDecoderSequences, AnOverlongSequenceIsDroppedWholeAndWhatFollowsIsKept) 
     const std::string within = "\x1b[" + std::string(limit - 6, '0') + "1;5A";
     ASSERT_EQ(within.size(), limit);
     const std::string overlong[] = {
+        "\x1b[" + std::string(limit - 5, '0') + "1;5A", // one byte more than the limit
         "\x1b[" + std::string(limit + 1, '1') + "A",
         "\x1b[" + std::string(4 * limit, ';') + "5A",
         "\x1b[1;" + std::string(1000, '5') + "~",
         "\x1b[" + std::string(limit + 1, '0') + "1;5A",
     };
     for (const Feed feed : {Feed::whole, Feed::byte_by_byte}) {
-        EXPECT_EQ(describe(buffered(decode(within, feed).events)), describe({extended_key(0x8D)}));
+        EXPECT_EQ(describe(buffered(decode(within, feed).events)),
+                  describe({extended_key(scan::ctrl_up)}));
         for (const std::string& bytes : overlong) {
             SCOPED_TRACE(bytes.size());
             const Decoded decoded = decode(bytes + "b\x1b[Dc", feed);
@@ -1405,6 +1120,7 @@ TEST(KeyDecoderPaste, PastedTextArrivesAsTypedCharactersOnly) {
         const char* name;
         const char* pasted;
         std::vector<Key> keys;
+        bool refused = false;
     };
     const Key enter = character_key(code::enter), tab = character_key(code::tab);
     const Case cases[] = {
@@ -1419,6 +1135,14 @@ TEST(KeyDecoderPaste, PastedTextArrivesAsTypedCharactersOnly) {
         {"an Esc that does not end the paste", R"(x\ey)", characters("xy")},
         {"keys' sequences are text", R"(\eOAz)", characters("OAz")},
         {"UTF-8 as typed", R"(\xc3\xa9\xc2\xbd)", {character_key(130), character_key(171)}},
+        {"a character that code page 437 lacks is refused",
+         R"(\xc3\xa9\xe2\x82\xac!)",
+         {character_key(130), character_key('!')},
+         true},
+        {"a character cut short is refused and what follows kept", R"(\xc3!)", characters("!"),
+         true},
+        {"almost the end marker", R"(\e[201x)", characters("[201x")},
+        {"an Esc before a sequence", R"(\e[2Jz)", characters("[2Jz")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1430,15 +1154,9 @@ TEST(KeyDecoderPaste, PastedTextArrivesAsTypedCharactersOnly) {
             expected.push_back(character_key(code::ctrl_c));
             expected.push_back(extended_key(scan::up));
             EXPECT_EQ(describe(buffered(decoded.events)), describe(expected));
+            EXPECT_EQ(any_refused(decoded.events), c.refused);
         }
     }
-}
-
-TEST(KeyDecoderPaste, AnUnfinishedCharacterInAPasteIsRefused) {
-    Typing typing;
-    typing.feed("\x1b[200~\xc3\xa9\xe2\x82\xac!\x1b[201~");
-    EXPECT_EQ(describe(typing.keys()), describe({character_key(130), character_key('!')}));
-    EXPECT_TRUE(any_refused(typing.events)); // the euro sign
 }
 
 TEST(KeyDecoderPaste, APasteWhoseEndNeverComesEndsAtAQuietGap) {
@@ -1549,6 +1267,8 @@ TEST(KeyDecoderUtf8, InvalidUtf8IsRefusedAndTheNextKeyKept) {
         R"(\xc0\xaf)", // overlong forms
         R"(\xc1\xbf)",
         R"(\xe0\x80\xaf)",
+        R"(\xe0\x83\xa9)", // é, overlong
+        R"(\xf0\x80\x83\xa9)",
         R"(\xed\xa0\x80)",     // a surrogate
         R"(\xf4\x90\x80\x80)", // beyond U+10FFFF
         R"(\xf5\x80\x80\x80)",
@@ -1651,6 +1371,7 @@ TEST(KeyDecoderKitty, CapsLockAndNumLockInTheModifierField) {
         {R"(\e[49;65u)", character_key('1')},       // no capital of a digit
         {R"(\e[97;65;65u)", character_key('A')},    // the associated text
         {R"(\e[97;66;97u)", character_key('a')},    // the text wins: Shift undid Caps Lock
+        {R"(\e[97;66u)", character_key('a')},       // Shift undoes Caps Lock
         {R"(\e[97;69u)", character_key(1)},         // Ctrl+A with Caps Lock
         {R"(\e[57400;129u)", character_key('1')},   // keypad 1 with Num Lock on
         {R"(\e[57417u)", extended_key(scan::left)}, // keypad Left with Num Lock off
@@ -1669,14 +1390,14 @@ TEST(KeyDecoderEightBit, WithoutUtf8TheEighthBitIsAlt) {
         std::optional<Key> key; // none: no key
     };
     const Case cases[] = {
-        {0xE1, extended_key(scan::alt_a)}, // a
-        {0xC1, extended_key(scan::alt_a)}, // A
-        {0xED, extended_key(scan::alt_m)}, // m
-        {0xF1, extended_key(scan::alt_q)}, // q
-        {0xFA, extended_key(scan::alt_z)}, // z
-        {0xB1, extended_key(scan::alt_1)}, // 1
-        {0xB0, extended_key(0x81)},        // 0
-        {0xAD, extended_key(0x82)},        // -
+        {0xE1, extended_key(scan::alt_a)},     // a
+        {0xC1, extended_key(scan::alt_a)},     // A
+        {0xED, extended_key(scan::alt_m)},     // m
+        {0xF1, extended_key(scan::alt_q)},     // q
+        {0xFA, extended_key(scan::alt_z)},     // z
+        {0xB1, extended_key(scan::alt_1)},     // 1
+        {0xB0, extended_key(scan::alt_0)},     // 0
+        {0xAD, extended_key(scan::alt_minus)}, // -
         {0xBD, extended_key(scan::alt_equals)},
         {0x80, std::nullopt}, // C1 control codes are no keys
         {0x9B, std::nullopt},
@@ -1710,47 +1431,6 @@ TEST(KeyDecoderEdges, NoSequenceTypesTheEmptyKeystroke) {
         const std::vector<Key> keys = buffered(decode(unescape(bytes), Feed::whole).events);
         EXPECT_EQ(std::count(keys.begin(), keys.end(), ctrl_break_key), 0);
     }
-}
-
-TEST(KeyDecoderEdges, EscBeforeAnEditingOrFunctionKeyIsAlt) {
-    const std::pair<const char*, std::uint8_t> cases[] = {
-        {R"(\e\e[3~)", 0xA3},  // Alt+Del
-        {R"(\e\e[5~)", 0x99},  // Alt+PgUp
-        {R"(\e\e[15~)", 0x6C}, // Alt+F5
-        {R"(\e\e[1~)", 0x97},  // Alt+Home as tmux sends Home
-    };
-    for (const auto& [bytes, scan] : cases) {
-        SCOPED_TRACE(bytes);
-        const Decoded decoded = decode(unescape(bytes), Feed::whole);
-        EXPECT_EQ(describe(buffered(decoded.events)), describe({extended_key(scan)}));
-    }
-}
-
-TEST(KeyDecoderEdges, AnEscInAPasteLosesNoText) {
-    const std::pair<const char*, const char*> cases[] = {
-        {R"(\e[201x)", "[201x"}, // almost the end marker
-        {R"(\e[2Jz)", "[2Jz"},
-    };
-    for (const auto& [pasted, typed_text] : cases) {
-        SCOPED_TRACE(pasted);
-        const std::string bytes = "\x1b[200~" + unescape(pasted) + "\x1b[201~";
-        EXPECT_EQ(describe(buffered(decode(bytes, Feed::whole).events)),
-                  describe(characters(typed_text)));
-    }
-}
-
-TEST(KeyDecoderEdges, OverlongUtf8IsRefused) {
-    for (const char* bytes : {R"(\xe0\x83\xa9)", R"(\xf0\x80\x83\xa9)"}) { // é, overlong
-        SCOPED_TRACE(bytes);
-        const Decoded decoded = decode(unescape(bytes), Feed::whole);
-        EXPECT_TRUE(buffered(decoded.events).empty());
-        EXPECT_TRUE(any_refused(decoded.events));
-    }
-}
-
-TEST(KeyDecoderEdges, ShiftWithCapsLockTypesTheSmallLetter) {
-    const Decoded decoded = decode(unescape(R"(\e[97;66u)"), Feed::whole);
-    EXPECT_EQ(describe(buffered(decoded.events)), describe({character_key('a')}));
 }
 
 } // namespace
