@@ -20,6 +20,7 @@
 #include <benchmark/benchmark.h>
 
 #include "core/soft_extended.hpp"
+#include "x87_bits.hpp"
 
 namespace talmeron::working_type_bench {
 void register_benchmarks(const std::string& type_name);
@@ -31,29 +32,12 @@ void register_benchmarks(const std::string& type_name);
 namespace talmeron {
 namespace {
 
-// The software type's value through __float128 and back: the x87's long double holds it bit for
-// bit, and converts to and from __float128 exactly and correctly rounded.
-long double as_long_double(SoftExtended value) {
-    long double result = 0;
-    std::memset(&result, 0, sizeof result);
-    const std::uint64_t significand = value.significand();
-    const std::uint16_t sign_exponent = value.sign_exponent();
-    std::memcpy(&result, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<char*>(&result) + 8, &sign_exponent, sizeof sign_exponent);
-    return result;
-}
-
-SoftExtended as_soft(long double value) {
-    std::uint64_t significand = 0;
-    std::uint16_t sign_exponent = 0;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&value) + 8, sizeof sign_exponent);
-    return SoftExtended::from_bits(sign_exponent, significand);
-}
+using testing::soft_from_x87;
+using testing::x87_from_soft;
 
 template <__float128 (*Function)(__float128)>
 SoftExtended through_float128(SoftExtended x) {
-    return as_soft(static_cast<long double>(Function(as_long_double(x))));
+    return soft_from_x87(static_cast<long double>(Function(x87_from_soft(x))));
 }
 
 template <SoftExtended (*Function)(SoftExtended)>

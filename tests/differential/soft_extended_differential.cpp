@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/soft_extended.hpp"
+#include "x87_bits.hpp"
 
 namespace talmeron {
 namespace {
@@ -33,21 +34,11 @@ static_assert(std::numeric_limits<long double>::digits == 64, "the hardware refe
 using Soft = SoftExtended;
 
 long double hardware(Soft value) {
-    long double result = 0;
-    std::memset(&result, 0, sizeof result);
-    const std::uint64_t significand = value.significand();
-    const std::uint16_t sign_exponent = value.sign_exponent();
-    std::memcpy(&result, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<char*>(&result) + 8, &sign_exponent, sizeof sign_exponent);
-    return result;
+    return testing::x87_from_soft(value);
 }
 
 Soft soft(long double value) {
-    std::uint64_t significand = 0;
-    std::uint16_t sign_exponent = 0;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&value) + 8, sizeof sign_exponent);
-    return Soft::from_bits(sign_exponent, significand);
+    return testing::soft_from_x87(value);
 }
 
 bool same_bits(Soft a, Soft b) {

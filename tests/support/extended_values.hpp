@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "core/floating_point.hpp"
+#include "x87_bits.hpp"
 
 namespace talmeron {
 
@@ -30,12 +31,8 @@ inline ext nearest_extended(long double wide) {
     if constexpr (std::numeric_limits<long double>::digits == 64) {
 #if TALMERON_HARDWARE_EXTENDED
         return wide;
-#else
-        std::uint64_t significand = 0;
-        std::uint16_t sign_exponent = 0;
-        std::memcpy(&significand, &wide, sizeof significand);
-        std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&wide) + 8, sizeof sign_exponent);
-        return SoftExtended::from_bits(sign_exponent, significand);
+#elif defined(__x86_64__)
+        return soft_from_x87(wide);
 #endif
     } else {
         // A positive normal value: 64 bits of its fraction, the rest deciding the rounding.

@@ -13,6 +13,7 @@
 
 #include "core/soft_extended.hpp"
 #include "extended_values.hpp"
+#include "x87_bits.hpp"
 
 #if defined(__x86_64__) && __LDBL_MANT_DIG__ == 64
 #include <cmath>
@@ -45,21 +46,11 @@ struct Bits {
 
 #if TALMERON_X87_AT_HAND
 long double x87(SoftExtended value) {
-    long double result = 0;
-    std::memset(&result, 0, sizeof result);
-    const std::uint64_t significand = value.significand();
-    const std::uint16_t sign_exponent = value.sign_exponent();
-    std::memcpy(&result, &significand, sizeof significand);
-    std::memcpy(reinterpret_cast<char*>(&result) + 8, &sign_exponent, sizeof sign_exponent);
-    return result;
+    return testing::x87_from_soft(value);
 }
 
 SoftExtended from_x87(long double value) {
-    std::uint64_t significand = 0;
-    std::uint16_t sign_exponent = 0;
-    std::memcpy(&significand, &value, sizeof significand);
-    std::memcpy(&sign_exponent, reinterpret_cast<const char*>(&value) + 8, sizeof sign_exponent);
-    return SoftExtended::from_bits(sign_exponent, significand);
+    return testing::soft_from_x87(value);
 }
 #endif
 
