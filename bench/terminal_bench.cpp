@@ -19,11 +19,13 @@
 #include <sys/types.h>
 #include <vterm.h>
 
+#include "prompt_waits.hpp"
 #include "pty_session.hpp"
 
 namespace talmeron {
 namespace {
 
+using e2e::prompt_waits;
 using e2e::PtySession;
 using std::chrono::milliseconds;
 
@@ -81,27 +83,8 @@ std::string escaped(std::string_view bytes) {
     return out;
 }
 
-// The visible cursor waits right after "? ", with `prompt` shortly before it.
-bool at_prompt(const PtySession& session, std::string_view prompt) {
-    if (!session.cursor_visible()) {
-        return false;
-    }
-    std::string text;
-    for (int row = 1; row < session.cursor_row(); ++row) {
-        text += session.row(row);
-    }
-    // Columns, not bytes: the prompts are ASCII.
-    text += session.row(session.cursor_row())
-                .substr(0, static_cast<std::size_t>(session.cursor_column() - 1));
-    if (text.size() < 2 || text.compare(text.size() - 2, 2, "? ") != 0) {
-        return false;
-    }
-    const std::size_t at = text.rfind(prompt);
-    return at != std::string::npos && text.size() - at <= prompt.size() + 40;
-}
-
 bool wait_for_prompt(PtySession& session, std::string_view prompt) {
-    return session.wait_until([&] { return at_prompt(session, prompt); });
+    return session.wait_until([&] { return prompt_waits(session, prompt); });
 }
 
 template <typename T>

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "prompt_waits.hpp"
 #include "pty_session.hpp"
 
 namespace talmeron::e2e {
@@ -17,27 +18,9 @@ inline std::unique_ptr<PtySession> start_talmeron(PtyOptions options = {}) {
     return std::make_unique<PtySession>(TALMERON_BINARY, std::move(options));
 }
 
-// True once the visible cursor waits right after "? " with `prompt` shortly before it. The rows
-// are read as one text, so a prompt that wrapped on a narrow terminal is found as well.
+// True once the program waits at the entry of `prompt`.
 inline bool wait_for_prompt(PtySession& session, std::string_view prompt) {
-    return session.wait_until([&] {
-        if (!session.cursor_visible()) {
-            return false;
-        }
-        std::string text;
-        for (int row = 1; row <= session.cursor_row(); ++row) {
-            text += session.row(row);
-        }
-        text.resize(text.size() - session.row(session.cursor_row()).size());
-        const std::string& last = session.row(session.cursor_row());
-        // Columns, not bytes: the prompts are ASCII.
-        text += last.substr(0, static_cast<std::size_t>(session.cursor_column() - 1));
-        if (text.size() < 2 || text.compare(text.size() - 2, 2, "? ") != 0) {
-            return false;
-        }
-        const std::size_t at = text.rfind(prompt);
-        return at != std::string::npos && text.size() - at <= prompt.size() + 40;
-    });
+    return session.wait_until([&] { return prompt_waits(session, prompt); });
 }
 
 // With the standard output redirected the screen shows only the typed entries, one per row: the

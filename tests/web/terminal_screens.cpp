@@ -15,36 +15,19 @@
 #include <nlohmann/json.hpp>
 
 #include "core/cp437.hpp"
+#include "prompt_waits.hpp"
 #include "pty_session.hpp"
 
 namespace {
 
 using nlohmann::json;
+using talmeron::e2e::prompt_waits;
 using talmeron::e2e::PtyOptions;
 using talmeron::e2e::PtySession;
 
 struct Failure {
     std::string what;
 };
-
-// The same test as the end-to-end tests': the visible cursor waits right after "? " with the
-// prompt shortly before it.
-bool prompt_waits(const PtySession& session, const std::string& prompt) {
-    if (!session.cursor_visible()) {
-        return false;
-    }
-    std::string text;
-    for (int row = 1; row < session.cursor_row(); ++row) {
-        text += session.row(row);
-    }
-    text += session.row(session.cursor_row())
-                .substr(0, static_cast<std::size_t>(session.cursor_column() - 1));
-    if (text.size() < 2 || text.compare(text.size() - 2, 2, "? ") != 0) {
-        return false;
-    }
-    const std::size_t at = text.rfind(prompt);
-    return at != std::string::npos && text.size() - at <= prompt.size() + 40;
-}
 
 std::size_t count_of(const PtySession& session, const std::string& text) {
     const std::string screen = session.screen();
