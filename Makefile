@@ -117,10 +117,11 @@ fuzz-run:
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp')
 
-# The checks of .clang-tidy over every source file, with the default build's compile commands.
+# The checks of .clang-tidy over every source file the default build compiles, with its compile
+# commands (the page's device and entry build only with emscripten).
 tidy: deps
 	cmake --preset default
-	git ls-files 'src/*.cpp' | xargs -P 8 -n 4 clang-tidy -p build/default --quiet
+	git ls-files 'src/*.cpp' ':!src/platform/web/web_*.cpp' | xargs -P 8 -n 4 clang-tidy -p build/default --quiet
 
 clean:
 	rm -rf build
