@@ -1,6 +1,6 @@
 // The key map: what each token of the terminal's byte syntax is on the PC keyboard. It knows the
-// encodings of xterm, VT220, rxvt, the Linux console, tmux and the kitty keyboard protocol, and
-// the scan codes the PC keyboard gives for each key and modifier.
+// encodings of xterm, VT220, rxvt, the Linux console, tmux and the kitty keyboard protocol; the
+// keys the PC keyboard gives for each key and modifier come from the console's pc_keyboard.
 #pragma once
 
 #include <vector>
