@@ -4,40 +4,54 @@
 #include <optional>
 #include <utility>
 
+#include "console/pc_keyboard.hpp"
 #include "core/cp437.hpp"
 
 namespace talmeron {
 
 namespace {
 
-// The scan codes of a key without a character, by modifier: plain, Shift, Ctrl, Alt.
-struct ScanSet {
-    std::uint8_t plain, shift, ctrl, alt;
-};
-
-struct NamedKey {
-    std::string_view name; // as both `code` and `key` name it
-    ScanSet scans;
-};
-
-constexpr std::array<NamedKey, 22> named_keys{{
-    {"ArrowUp", {0x48, 0x48, 0x8D, 0x98}},    {"ArrowDown", {0x50, 0x50, 0x91, 0xA0}},
-    {"ArrowRight", {0x4D, 0x4D, 0x74, 0x9D}}, {"ArrowLeft", {0x4B, 0x4B, 0x73, 0x9B}},
-    {"Home", {0x47, 0x47, 0x77, 0x97}},       {"End", {0x4F, 0x4F, 0x75, 0x9F}},
-    {"PageUp", {0x49, 0x49, 0x84, 0x99}},     {"PageDown", {0x51, 0x51, 0x76, 0xA1}},
-    {"Insert", {0x52, 0x52, 0x92, 0xA2}},     {"Delete", {0x53, 0x53, 0x93, 0xA3}},
-    {"F1", {0x3B, 0x54, 0x5E, 0x68}},         {"F2", {0x3C, 0x55, 0x5F, 0x69}},
-    {"F3", {0x3D, 0x56, 0x60, 0x6A}},         {"F4", {0x3E, 0x57, 0x61, 0x6B}},
-    {"F5", {0x3F, 0x58, 0x62, 0x6C}},         {"F6", {0x40, 0x59, 0x63, 0x6D}},
-    {"F7", {0x41, 0x5A, 0x64, 0x6E}},         {"F8", {0x42, 0x5B, 0x65, 0x6F}},
-    {"F9", {0x43, 0x5C, 0x66, 0x70}},         {"F10", {0x44, 0x5D, 0x67, 0x71}},
-    {"F11", {0x85, 0x87, 0x89, 0x8B}},        {"F12", {0x86, 0x88, 0x8A, 0x8C}},
+// The keys without a character, as both `code` and `key` name them.
+constexpr std::array<std::pair<std::string_view, NamedKey>, 22> named_keys{{
+    {"ArrowUp", NamedKey::up},
+    {"ArrowDown", NamedKey::down},
+    {"ArrowRight", NamedKey::right},
+    {"ArrowLeft", NamedKey::left},
+    {"Home", NamedKey::home},
+    {"End", NamedKey::end},
+    {"PageUp", NamedKey::page_up},
+    {"PageDown", NamedKey::page_down},
+    {"Insert", NamedKey::insert},
+    {"Delete", NamedKey::del},
+    {"F1", NamedKey::f1},
+    {"F2", NamedKey::f2},
+    {"F3", NamedKey::f3},
+    {"F4", NamedKey::f4},
+    {"F5", NamedKey::f5},
+    {"F6", NamedKey::f6},
+    {"F7", NamedKey::f7},
+    {"F8", NamedKey::f8},
+    {"F9", NamedKey::f9},
+    {"F10", NamedKey::f10},
+    {"F11", NamedKey::f11},
+    {"F12", NamedKey::f12},
 }};
 
-std::optional<ScanSet> named_scans(std::string_view name) {
-    for (const NamedKey& named : named_keys) {
-        if (named.name == name) {
-            return named.scans;
+// The keys that carry a control code of their own, by their place.
+constexpr std::array<std::pair<std::string_view, EditingKey>, 5> editing_keys{{
+    {"Enter", EditingKey::enter},
+    {"NumpadEnter", EditingKey::enter},
+    {"Escape", EditingKey::escape},
+    {"Tab", EditingKey::tab},
+    {"Backspace", EditingKey::backspace},
+}};
+
+template <typename To, std::size_t size>
+std::optional<To> look_up(const std::array<std::pair<std::string_view, To>, size>& table,
+                          std::string_view name) {
+    for (const auto& [key, value] : table) {
+        if (key == name) {
+            return value;
         }
     }
     return std::nullopt;
@@ -57,16 +71,6 @@ KeyEvent character(std::uint8_t code) {
 
 KeyEvent no_key(SpecialKey special = SpecialKey::none) {
     return KeyEvent::without_key(0, special);
-}
-
-KeyEvent named_event(const ScanSet& scans, std::uint8_t modifiers) {
-    if (has(modifiers, modifier::ctrl)) {
-        return extended(scans.ctrl);
-    }
-    if (has(modifiers, modifier::alt)) {
-        return extended(scans.alt);
-    }
-    return extended(has(modifiers, modifier::shift) ? scans.shift : scans.plain);
 }
 
 // The keys the keyboard watcher knows, and the modifiers themselves, by their place.
@@ -98,34 +102,6 @@ std::optional<KeyEvent> watched_key(std::string_view code, std::string_view key,
     return std::nullopt;
 }
 
-// The keys that carry a control code of their own.
-std::optional<KeyEvent> control_key(std::string_view code, std::uint8_t modifiers) {
-    const bool ctrl = has(modifiers, modifier::ctrl);
-    const bool alt = has(modifiers, modifier::alt);
-    if (code == "Enter" || code == "NumpadEnter") {
-        if (alt) {
-            return no_key();
-        }
-        return character(ctrl ? code::ctrl_j : code::enter); // Ctrl+Enter is the line feed
-    }
-    if (code == "Escape") {
-        return alt ? extended(0x01) : character(code::escape);
-    }
-    if (code == "Tab") {
-        if (ctrl || alt) {
-            return extended(ctrl ? 0x94 : 0xA5);
-        }
-        return has(modifiers, modifier::shift) ? extended(scan::shift_tab) : character(code::tab);
-    }
-    if (code == "Backspace") {
-        if (alt) {
-            return extended(0x0E);
-        }
-        return character(ctrl ? code::ctrl_backspace : code::backspace);
-    }
-    return std::nullopt;
-}
-
 // The one character of a `key` such as "a", "é" or "€"; none for a named key such as "Shift".
 std::optional<char32_t> single_character(std::string_view text) {
     if (text.empty()) {
@@ -143,26 +119,19 @@ std::optional<char32_t> single_character(std::string_view text) {
     return c;
 }
 
-// The PC scan code of the key at `code`, for Alt with a letter, a digit, - or =.
-std::optional<std::uint8_t> alt_scan(std::string_view code) {
-    static constexpr std::string_view rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-    static constexpr std::uint8_t firsts[] = {0x10, 0x1E, 0x2C};
-    if (code.size() == 4 && code.starts_with("Key")) {
-        for (int r = 0; r < 3; ++r) {
-            const std::size_t at = rows[r].find(code[3]);
-            if (at != std::string_view::npos) {
-                return static_cast<std::uint8_t>(firsts[r] + at);
-            }
-        }
+// The key at `code` as the PC keyboard labels it, for Alt: a letter, a digit, - or =.
+std::optional<char32_t> alt_label(std::string_view code) {
+    if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z') {
+        return static_cast<char32_t>(code[3]);
     }
     if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9') {
-        return static_cast<std::uint8_t>(code[5] == '0' ? 0x81 : 0x78 + (code[5] - '1'));
+        return static_cast<char32_t>(code[5]);
     }
     if (code == "Minus") {
-        return 0x82;
+        return U'-';
     }
     if (code == "Equal") {
-        return scan::alt_equals;
+        return U'=';
     }
     return std::nullopt;
 }
@@ -170,28 +139,11 @@ std::optional<std::uint8_t> alt_scan(std::string_view code) {
 // Ctrl with a character, as the PC keyboard gives it; a letter by the layout's own letter, or by
 // the key's place where the layout's letter is not a Latin one.
 KeyEvent ctrl_character(char32_t c, std::string_view code) {
-    if (c >= 'a' && c <= 'z') {
-        c = c - 'a' + 'A';
-    }
-    if ((c < '@' || c > '_') && code.size() == 4 && code.starts_with("Key") && c >= 0x80) {
+    if (c >= 0x80 && code.size() == 4 && code.starts_with("Key")) {
         c = static_cast<char32_t>(code[3]);
     }
-    if (c == '@' || c == '2') {
-        return extended(scan::ctrl_2);
-    }
-    if (c > '@' && c <= '_') {
-        return character(static_cast<std::uint8_t>(c - '@'));
-    }
-    if (c == ' ') {
-        return character(' ');
-    }
-    if (c == '6') {
-        return character(code::ctrl_caret);
-    }
-    if (c == '-') {
-        return character(code::ctrl_underscore);
-    }
-    return no_key();
+    const std::optional<Key> key = ctrl_key(c);
+    return key ? KeyEvent::for_key(*key) : no_key();
 }
 
 KeyEvent typed_character(char32_t c) {
@@ -208,20 +160,22 @@ KeyEvent key_event(const BrowserKey& key) {
     if (auto watched = watched_key(key.code, key.key, key.modifiers)) {
         return *watched;
     }
-    if (auto control = control_key(key.code, key.modifiers)) {
-        return *control;
+    if (const auto editing = look_up(editing_keys, key.code)) {
+        const std::optional<Key> pc_key = editing_key(*editing, key.modifiers);
+        return pc_key ? KeyEvent::for_key(*pc_key) : no_key();
     }
     // The keypad's digits move the cursor while Num Lock is off: `key` tells which it is.
     const std::string_view name = key.code.starts_with("Numpad") ? key.key : key.code;
-    if (const auto scans = named_scans(name)) {
-        return named_event(*scans, key.modifiers);
+    if (const auto named = look_up(named_keys, name)) {
+        return KeyEvent::for_key(named_key(*named, key.modifiers));
     }
     const std::optional<char32_t> c = single_character(key.key);
     if (!c || *c < 0x20 || *c == 0x7F) {
         return no_key(); // "Dead", "Unidentified", "Meta", "ContextMenu", F13 and the like
     }
     if (has(key.modifiers, modifier::alt)) {
-        const auto scan = alt_scan(key.code);
+        const auto label = alt_label(key.code);
+        const auto scan = label ? alt_scan_code(*label) : std::nullopt;
         return scan ? extended(*scan) : no_key();
     }
     if (has(key.modifiers, modifier::ctrl)) {
