@@ -1,6 +1,7 @@
 // The page's keyboard events in the PC keyboard's terms.
 #include <gtest/gtest.h>
 
+#include "console/keyboard_watcher.hpp"
 #include "platform/web/browser_keys.hpp"
 
 namespace talmeron {
@@ -117,6 +118,9 @@ TEST(BrowserKeys, ActionsAsReported) {
     EXPECT_EQ(released.special, SpecialKey::pause);
 }
 
+// The page hands every event to the keyboard watcher: a browser reports the release and the
+// repeats of Break, Pause and PrtSc apart from the press, and the watcher must see them as those
+// keys, so that only the press is a request.
 TEST(BrowserKeys, OnlyThePressOfBreakPauseOrPrtScIsARequest) {
     struct Case {
         std::string_view code, key;
@@ -136,13 +140,18 @@ TEST(BrowserKeys, OnlyThePressOfBreakPauseOrPrtScIsARequest) {
         {"KeyA", "a", 0, false},
         {"ControlLeft", "Control", ctrl, false},
     };
+    constexpr WatchResult consumed{false, false, false, false};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.code) + " " + std::to_string(c.modifiers));
-        EXPECT_FALSE(release_or_repeat_of_a_request_key(pressed(c.code, c.key, c.modifiers)));
+        EXPECT_NE(watch_key(pressed(c.code, c.key, c.modifiers), false), consumed);
         for (KeyAction action : {KeyAction::release, KeyAction::repeat}) {
-            EXPECT_EQ(release_or_repeat_of_a_request_key(
-                          browser_key_event({c.code, c.key, c.modifiers, action})),
-                      c.consumed_when_released);
+            const KeyEvent event = browser_key_event({c.code, c.key, c.modifiers, action});
+            if (c.consumed_when_released) {
+                EXPECT_EQ(watch_key(event, false), consumed) << "running";
+                EXPECT_EQ(watch_key(event, true), consumed) << "paused";
+            } else {
+                EXPECT_TRUE(watch_key(event, false).passes_on);
+            }
         }
     }
 }

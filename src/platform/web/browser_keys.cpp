@@ -196,23 +196,6 @@ KeyEvent browser_key_event(const BrowserKey& key) {
     return event;
 }
 
-bool release_or_repeat_of_a_request_key(const KeyEvent& event) {
-    if (event.action == KeyAction::press) {
-        return false;
-    }
-    const bool ctrl = (event.modifiers & modifier::ctrl) != 0;
-    switch (event.special) {
-    case SpecialKey::pause:
-    case SpecialKey::print_screen:
-        return true;
-    case SpecialKey::scroll_lock:
-    case SpecialKey::num_lock:
-        return ctrl;
-    default:
-        return false;
-    }
-}
-
 std::vector<KeyEvent> pasted_keys(std::string_view text) {
     std::vector<KeyEvent> keys;
     bool after_cr = false;

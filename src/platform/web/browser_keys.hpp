@@ -21,10 +21,6 @@ struct BrowserKey {
 
 KeyEvent browser_key_event(const BrowserKey& key);
 
-// Break, Pause and PrtSc are requests when pressed; a browser reports their releases and repeats
-// apart from the press, and those are consumed with no effect, before the keyboard watcher.
-bool release_or_repeat_of_a_request_key(const KeyEvent& event);
-
 // Text from the clipboard as typed keys: its characters, each line end (CR, LF or both) as Enter,
 // a tab as Tab; other control characters are dropped, characters that code page 437 lacks refused.
 std::vector<KeyEvent> pasted_keys(std::string_view utf8_text);

@@ -3,7 +3,6 @@
 #include <emscripten.h>
 
 #include "console/keyboard_watcher.hpp"
-#include "platform/web/browser_keys.hpp"
 
 namespace talmeron {
 
@@ -35,9 +34,6 @@ int shape_number(CursorShape shape) {
 } // namespace
 
 void WebDevice::deliver(const KeyEvent& event) {
-    if (release_or_repeat_of_a_request_key(event)) {
-        return;
-    }
     const WatchResult watched = watch_key(event, run_state_.paused.load());
     const bool requested = watched.request_break || watched.request_pause || watched.request_echo;
     if (apply_watch(watched, run_state_)) {
