@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 #include "console/pc_keyboard.hpp"
@@ -22,13 +23,23 @@ constexpr std::optional<To> look_up(const std::array<std::pair<From, To>, size>&
     return std::nullopt;
 }
 
+// A number or a final byte as a place in a table; a byte above 127 stays above it.
+template <typename From>
+constexpr std::size_t index_of(From from) {
+    if constexpr (std::is_same_v<From, char>) {
+        return static_cast<unsigned char>(from);
+    } else {
+        return static_cast<std::size_t>(from);
+    }
+}
+
 // A table of small numbers or final bytes laid out by its keys, for a look-up without a search.
 template <std::size_t limit, typename From, typename To, std::size_t size>
 constexpr std::array<std::optional<To>, limit>
 by_key(const std::array<std::pair<From, To>, size>& table) {
     std::array<std::optional<To>, limit> indexed{};
     for (const auto& [key, value] : table) {
-        indexed[static_cast<std::size_t>(key)] = value;
+        indexed[index_of(key)] = value;
     }
     return indexed;
 }
@@ -36,7 +47,7 @@ by_key(const std::array<std::pair<From, To>, size>& table) {
 template <typename To, std::size_t limit, typename From>
 constexpr std::optional<To> look_up(const std::array<std::optional<To>, limit>& indexed,
                                     From from) {
-    const auto at = static_cast<std::size_t>(from);
+    const std::size_t at = index_of(from);
     return at < limit ? indexed[at] : std::nullopt;
 }
 
@@ -232,7 +243,8 @@ KeyEvent coded_key(char32_t number, std::uint8_t modifiers, char32_t text, bool 
         if (shift != caps_lock) { // Shift undoes Caps Lock
             c = to_upper(c);
         }
-    } else if (shift) {
+    } else if (shift && !(alt && alt_scan_code(c))) {
+        // With Alt the PC gives the key's own code, whatever Shift does to its character.
         c = shifted(c);
     }
     return character_event(c, modifiers & (modifier::ctrl | modifier::alt))
