@@ -22,6 +22,7 @@ test: deps
 	cmake --preset default
 	cmake --build --preset default
 	ctest --preset default
+	$(MAKE) --no-print-directory tidy
 	$(MAKE) --no-print-directory web-test
 	cmake --preset asan
 	cmake --build --preset asan
