@@ -18,13 +18,8 @@ constexpr const char* pause_key = "\x1b[57362u";
 constexpr const char* ctrl_print_screen = "\x1b[57361;5u";
 const std::string first_row = "ENTER LATITUDE (DEG)  [ 30 ] ? ";
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 std::string printer_file(const std::string& name) {
-    const std::string path = ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + name;
+    const std::string path = temporary_path(name);
     std::ofstream(path, std::ios::trunc); // the printer is there, empty
     return path;
 }

@@ -47,7 +47,7 @@ TEST(Reliability, SignalsThatEndTheProcess) {
 
 // A write beyond the file size limit fails, as a write to a full disk does: the program goes on.
 TEST(Reliability, TheFileSizeLimitOnlyFailsTheTranscript) {
-    const std::string path = ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + "_fsz";
+    const std::string path = temporary_path("fsz");
     PtyOptions options;
     options.arguments = {"-c", std::string("ulimit -f 0; exec ") + TALMERON_BINARY + " >" + path};
     PtySession session("/bin/sh", options);

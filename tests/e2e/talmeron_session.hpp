@@ -4,8 +4,11 @@
 #pragma once
 
 #include <array>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,16 @@
 #include "pty_session.hpp"
 
 namespace talmeron::e2e {
+
+// A file name of this test process's own in the test's temporary directory.
+inline std::string temporary_path(const std::string& name) {
+    return ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + "_" + name;
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
 
 inline std::unique_ptr<PtySession> start_talmeron(PtyOptions options = {}) {
     return std::make_unique<PtySession>(TALMERON_BINARY, std::move(options));

@@ -14,15 +14,6 @@
 namespace talmeron::e2e {
 namespace {
 
-std::string temporary_path(const std::string& name) {
-    return ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + "_" + name;
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 void write_file(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }

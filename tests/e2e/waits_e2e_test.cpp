@@ -53,10 +53,6 @@ void idle(PtySession& session, milliseconds how_long) {
     session.wait_until([] { return false; }, how_long);
 }
 
-std::string temporary_path(const std::string& name) {
-    return ::testing::TempDir() + "talmeron_" + std::to_string(getpid()) + "_" + name;
-}
-
 // Keys and the pause key in one read: the keys wait in the buffer through the pause.
 TEST(Pause, WaitsWithoutUsingTheProcessor) {
     auto session = start_speaking_the_protocol();
