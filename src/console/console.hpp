@@ -63,8 +63,8 @@ class Console {
 public:
     Console(ScreenModel& screen, ConsoleDevice& device, ConsoleFlags flags, RunState& run_state);
 
-    // `site` is the calling step, where a printer failure of the write is reported.
     void clear_screen();
+    // `site` is the calling step, where a printer failure of the write is reported.
     void write_text(std::string_view text, FailureSite site = {});
     void write_line(std::string_view text, FailureSite site = {});
     std::string read_line(std::string_view prompt, FailureSite site = {});

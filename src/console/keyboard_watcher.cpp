@@ -126,4 +126,18 @@ bool apply_watch(const WatchResult& result, RunState& state) {
     return result.passes_on;
 }
 
+KeyArrival receive_key(const KeyEvent& event, RunState& state) {
+    const WatchResult watched = watch_key(event, state.paused.load());
+    KeyArrival arrival;
+    arrival.requested = watched.request_break || watched.request_pause || watched.request_echo;
+    if (apply_watch(watched, state)) {
+        if (event.kind == KeyEvent::Kind::refused) {
+            arrival.beep = true;
+        } else if (event.has_key() && event.action != KeyAction::release) {
+            arrival.key = event.key;
+        }
+    }
+    return arrival;
+}
+
 } // namespace talmeron

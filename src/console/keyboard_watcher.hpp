@@ -5,6 +5,8 @@
 // it.
 #pragma once
 
+#include <optional>
+
 #include "console/key_event.hpp"
 #include "console/run_state.hpp"
 
@@ -22,5 +24,15 @@ WatchResult watch_key(const KeyEvent& event, bool paused);
 
 // Applies the result to the run state's request flags; true when the key goes on.
 bool apply_watch(const WatchResult& result, RunState& state);
+
+// What a key event comes to once the watcher has seen it and its requests are set: whether it
+// asked for something, whether it beeps (a typed character that code page 437 lacks), and the
+// key that goes into the keyboard buffer, if any. Every platform takes its keys through here.
+struct KeyArrival {
+    bool requested = false;
+    bool beep = false;
+    std::optional<Key> key;
+};
+KeyArrival receive_key(const KeyEvent& event, RunState& state);
 
 } // namespace talmeron

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace talmeron {
@@ -24,6 +25,8 @@ public:
 
     std::uint8_t at(int row, int column) const { return cells_[index(row, column)]; }
     void store(int row, int column, std::uint8_t code) { cells_[index(row, column)] = code; }
+    // Every cell, row after row from the top left.
+    std::span<const std::uint8_t> cells() const { return cells_; }
 
     // One character at the cursor: a pending wrap is resolved first, then the cell is stored and
     // the column goes up by one.

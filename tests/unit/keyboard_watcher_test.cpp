@@ -157,5 +157,34 @@ TEST(KeyboardWatcher, ApplyingSetsTheRequestedFlagsOnly) {
     EXPECT_FALSE(state.paused); // only check_break changes it
 }
 
+TEST(KeyboardWatcher, WhatAKeyEventComesTo) {
+    struct Case {
+        const char* name;
+        KeyEvent event;
+        bool requested, beep;
+        std::optional<Key> key;
+    };
+    const Case cases[] = {
+        {"a typed character", KeyEvent::for_key(character_key('5')), false, false,
+         character_key('5')},
+        {"its release", KeyEvent::for_key(character_key('5')).with_action(KeyAction::release),
+         false, false, std::nullopt},
+        {"a character code page 437 lacks", KeyEvent::refused_character(), false, true,
+         std::nullopt},
+        {"a lone Shift", watched(SpecialKey::shift, shift), false, false, std::nullopt},
+        {"Ctrl+Break", watched(SpecialKey::pause, ctrl), true, false, std::nullopt},
+        {"Ctrl+PrtSc goes on as its key",
+         KeyEvent::for_key(extended_key(scan::ctrl_print_screen), ctrl, SpecialKey::print_screen),
+         true, false, extended_key(scan::ctrl_print_screen)},
+    };
+    for (const Case& c : cases) {
+        RunState state;
+        const KeyArrival arrival = receive_key(c.event, state);
+        EXPECT_EQ(arrival.requested, c.requested) << c.name;
+        EXPECT_EQ(arrival.beep, c.beep) << c.name;
+        EXPECT_EQ(arrival.key, c.key) << c.name;
+    }
+}
+
 } // namespace
 } // namespace talmeron

@@ -4,7 +4,10 @@
 #include <cerrno>
 #include <initializer_list>
 #include <pthread.h>
+#include <string_view>
 #include <unistd.h>
+
+#include "platform/posix/tty.hpp"
 
 namespace talmeron::signals {
 
@@ -63,24 +66,6 @@ sigset_t set_of(std::initializer_list<int> extra, bool outside_ending, bool faul
 
 // Only async-signal-safe calls from here on.
 
-void write_bytes(int fd, const char* bytes, std::size_t length) {
-    while (length > 0 && fd >= 0) {
-        const ssize_t written = write(fd, bytes, length);
-        if (written < 0 && errno == EINTR) {
-            continue;
-        }
-        if (written <= 0) {
-            return;
-        }
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
-
-void write_bytes(int fd, std::string_view bytes) {
-    write_bytes(fd, bytes.data(), bytes.size());
-}
-
 void give_back() {
     char bytes[sequence::give_back_capacity];
     const std::size_t length = sequence::give_back(
@@ -92,7 +77,7 @@ void give_back() {
             .line_end = last_line_end.load(),
         },
         bytes, sizeof bytes);
-    write_bytes(terminal.screen_fd, bytes, length);
+    Tty::write_all(terminal.screen_fd, std::string_view(bytes, length));
     if (terminal.mode_fd >= 0) {
         tcsetattr(terminal.mode_fd, TCSADRAIN, &terminal.saved_modes);
     }
@@ -109,7 +94,7 @@ void on_ending_signal(int signal_number) {
 void set_handler(int signal_number, void (*handler)(int));
 
 void wake(char reason) {
-    write_bytes(wake_fd, &reason, 1);
+    Tty::write_all(wake_fd, std::string_view(&reason, 1));
 }
 
 // Raw mode and the keyboard set-up again, and a full repaint, after the process was stopped.
@@ -121,9 +106,9 @@ void resume() {
         tcsetattr(terminal.mode_fd, TCSADRAIN, &terminal.raw_modes);
     }
     if (stopped.exchange(false) && terminal.keyboard_setup) {
-        write_bytes(terminal.screen_fd, sequence::bracketed_paste.set);
+        Tty::write_all(terminal.screen_fd, sequence::bracketed_paste.set);
         if (flags_pushed.load()) {
-            write_bytes(terminal.screen_fd, sequence::keyboard_flags.set);
+            Tty::write_all(terminal.screen_fd, sequence::keyboard_flags.set);
         }
     }
     wake('w');

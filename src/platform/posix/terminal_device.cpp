@@ -226,16 +226,14 @@ void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
             posted = true;
             continue;
         }
-        const WatchResult watched = watch_key(event, run_state_.paused.load());
-        posted = posted || watched.request_break || watched.request_pause || watched.request_echo;
-        if (!apply_watch(watched, run_state_)) {
-            continue;
-        }
-        if (event.kind == KeyEvent::Kind::refused) {
+        const KeyArrival arrival = receive_key(event, run_state_);
+        posted = posted || arrival.requested;
+        if (arrival.beep) {
             ++beeps_wanted_;
             posted = true;
-        } else if (event.has_key() && event.action != KeyAction::release) {
-            keys.push_back(event.key);
+        }
+        if (arrival.key) {
+            keys.push_back(*arrival.key);
         }
     }
     keyboard_.push_all(keys);

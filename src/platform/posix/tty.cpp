@@ -62,8 +62,8 @@ void Tty::restore_modes() {
 void Tty::write_all(int fd, std::string_view bytes) {
     while (!bytes.empty() && fd >= 0) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
+        if (written <= 0) {
+            if (written < 0 && errno == EINTR) {
                 continue;
             }
             return; // a closed pipe or a full disk must not stop the program

@@ -36,7 +36,8 @@ public:
     const termios& saved_modes() const { return saved_; }
     const termios& raw_modes() const { return raw_modes_; }
 
-    // Writes everything, retrying interrupted writes; errors are ignored.
+    // Writes everything, retrying interrupted writes; errors are ignored. Only write(2), so the
+    // signal handlers use it too.
     static void write_all(int fd, std::string_view bytes);
 
 private:

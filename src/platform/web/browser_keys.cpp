@@ -1,5 +1,6 @@
 #include "platform/web/browser_keys.hpp"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
@@ -102,13 +103,18 @@ std::optional<KeyEvent> watched_key(std::string_view code, std::string_view key,
     return std::nullopt;
 }
 
+// The bytes of the UTF-8 character that starts with `lead`.
+std::size_t utf8_length(std::uint8_t lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
 // The one character of a `key` such as "a", "é" or "€"; none for a named key such as "Shift".
 std::optional<char32_t> single_character(std::string_view text) {
     if (text.empty()) {
         return std::nullopt;
     }
     const auto lead = static_cast<std::uint8_t>(text[0]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const std::size_t length = utf8_length(lead);
     if (text.size() != length || (lead >= 0x80 && lead < 0xC0)) {
         return std::nullopt;
     }
@@ -201,11 +207,8 @@ std::vector<KeyEvent> pasted_keys(std::string_view text) {
     bool after_cr = false;
     std::size_t at = 0;
     while (at < text.size()) {
-        const auto lead = static_cast<std::uint8_t>(text[at]);
-        std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-        if (at + length > text.size()) {
-            length = text.size() - at;
-        }
+        const std::size_t length =
+            std::min(utf8_length(static_cast<std::uint8_t>(text[at])), text.size() - at);
         const std::optional<char32_t> c = single_character(text.substr(at, length));
         at += length;
         const bool cr = c == U'\r';

@@ -34,20 +34,18 @@ int shape_number(CursorShape shape) {
 } // namespace
 
 void WebDevice::deliver(const KeyEvent& event) {
-    const WatchResult watched = watch_key(event, run_state_.paused.load());
-    const bool requested = watched.request_break || watched.request_pause || watched.request_echo;
-    if (apply_watch(watched, run_state_)) {
-        if (event.kind == KeyEvent::Kind::refused) {
+    const KeyArrival arrival = receive_key(event, run_state_);
+    if (arrival.beep) {
+        beep();
+    }
+    if (arrival.key) {
+        if (keys_.size() < buffer_limit) {
+            keys_.push_back(*arrival.key);
+        } else {
             beep();
-        } else if (event.has_key() && event.action != KeyAction::release) {
-            if (keys_.size() < buffer_limit) {
-                keys_.push_back(event.key);
-            } else {
-                beep();
-            }
         }
     }
-    if (requested || !keys_.empty()) {
+    if (arrival.requested || !keys_.empty()) {
         page_wake();
     }
 }
@@ -74,16 +72,8 @@ void WebDevice::print(std::string_view bytes, const FailureSite&) {
 }
 
 void WebDevice::present(const ScreenModel& screen) {
-    cells_.resize(static_cast<std::size_t>(screen.width()) *
-                  static_cast<std::size_t>(screen.height()));
-    std::size_t at = 0;
-    for (int row = 1; row <= screen.height(); ++row) {
-        for (int column = 1; column <= screen.width(); ++column) {
-            cells_[at++] = screen.at(row, column);
-        }
-    }
-    page_present(cells_.data(), screen.width(), screen.height(), screen.row(), screen.column(),
-                 shape_number(screen.cursor_shape()));
+    page_present(screen.cells().data(), screen.width(), screen.height(), screen.row(),
+                 screen.column(), shape_number(screen.cursor_shape()));
 }
 
 } // namespace talmeron

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <deque>
-#include <vector>
 
 #include "console/console_device.hpp"
 #include "console/key_event.hpp"
@@ -37,7 +36,6 @@ public:
 private:
     RunState& run_state_;
     std::deque<Key> keys_;
-    std::vector<std::uint8_t> cells_;
 };
 
 } // namespace talmeron

@@ -85,14 +85,9 @@ public:
 // What the program wrote before its first screen (the NO87 text), which the screen's first clear
 // takes away at once, as on a PC.
 void tell_start_up_text(const ScreenModel& screen) {
-    std::string text;
-    for (int row = 1; row < screen.row(); ++row) {
-        std::string line;
-        for (int column = 1; column <= screen.width(); ++column) {
-            line += static_cast<char>(screen.at(row, column));
-        }
-        text += line;
-    }
+    const auto rows_above = screen.cells().first(static_cast<std::size_t>(screen.row() - 1) *
+                                                 static_cast<std::size_t>(screen.width()));
+    std::string text(rows_above.begin(), rows_above.end());
     text.erase(text.find_last_not_of(' ') + 1);
     const std::string shown = utf8_text(text);
     page_start_up_text(shown.data(), static_cast<int>(shown.size()));
