@@ -2,7 +2,7 @@
 
 #include "core/program_end.hpp"
 #include "dialogue/entries.hpp"
-#include "report/deg_min.hpp"
+#include "report/echo_line.hpp"
 #include "report/report.hpp"
 #include "solution/angles.hpp"
 #include "solution/pass.hpp"
@@ -76,17 +76,7 @@ void run_dialogue(Console& console, PassListener* listener) {
         }
 
         console.clear_screen();
-        console.write_text(" LAT =");
-        write_deg_min(console, LAT);
-        console.write_text(" ");
-        console.write_text(values.lat_sign);
-        console.write_text(",  DEC =");
-        write_deg_min(console, DEC);
-        console.write_text(" ");
-        console.write_text(values.dec_sign);
-        console.write_text(",  ");
-        console.write_line(contrary_names(values.lat_sign, values.dec_sign) ? "CONTRARY NAME"
-                                                                            : "SAME NAME");
+        write_echo_line(console, LAT, values.lat_sign, DEC, values.dec_sign);
         console.write_line("");
 
         console.check_break();
