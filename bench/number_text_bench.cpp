@@ -37,7 +37,7 @@ struct InputSet {
 InputSet make_set(std::string name, const std::vector<double>& candidates) {
     InputSet set{std::move(name), {}, {}, {}};
     for (double value : candidates) {
-        const std::string free_text = format_free(value).str();
+        const std::string free_text(format_free(value).view());
         try {
             parse_number(free_text);
         } catch (const RuntimeFailure&) {
