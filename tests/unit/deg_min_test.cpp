@@ -1,15 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "fake_device.hpp"
 #include "report/deg_min.hpp"
+#include "scripted_console.hpp"
 #include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {
 
-using testing::FakeDevice;
-using testing::row_text;
-using testing::shown;
+using testing::ScriptedConsole;
 
 TEST(DegMin, DegreesAndTenthsOfMinutes) {
     struct Case {
@@ -28,12 +26,9 @@ TEST(DegMin, DegreesAndTenthsOfMinutes) {
         {1234.5, " %1234°30.0'"},
     };
     for (const auto& c : cases) {
-        ScreenModel screen{80, 25};
-        FakeDevice device;
-        RunState state;
-        Console console{screen, device, {true, true}, state};
-        write_deg_min(console, c.degrees);
-        EXPECT_EQ(shown(row_text(screen, 1)), c.text) << c.degrees;
+        ScriptedConsole run;
+        write_deg_min(run.console, c.degrees);
+        EXPECT_EQ(run.row(1), c.text) << c.degrees;
     }
 }
 
