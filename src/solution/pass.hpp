@@ -18,6 +18,9 @@ double pass_latitude(double lat);
 // "south" are contrary.
 bool contrary_names(std::string_view lat_sign, std::string_view dec_sign);
 
+// The latitude as both solvers take it: the pass's latitude, negated for contrary names.
+double solver_latitude(double lat, bool contrary);
+
 // lat and dec are the magnitudes in degrees, the names as entered. Sets result.contrary; for
 // contrary names the latitude is negated for both solvers, the prime-vertical one first, then the
 // contrary-name one. Fields a step does not assign keep the values of an earlier pass.
