@@ -18,8 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "number/number_text.hpp"
 #include "core/runtime_failure.hpp"
+#include "number/number_text.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {
@@ -36,7 +37,7 @@ struct InputSet {
 InputSet make_set(std::string name, const std::vector<double>& candidates) {
     InputSet set{std::move(name), {}, {}, {}};
     for (double value : candidates) {
-        const std::string free_text = format_free(value).str();
+        const std::string free_text(format_free(value).view());
         try {
             parse_number(free_text);
         } catch (const RuntimeFailure&) {
@@ -72,7 +73,7 @@ InputSet navigator_set() {
                                      23.5,
                                      359.99,
                                      30,
-                                     0.00016666666488163173,
+                                     zero_latitude,
                                      51.39465392980924,
                                      -0.004,
                                      270,

@@ -111,13 +111,13 @@ void Console::print_if_echoing(std::string_view text, const FailureSite& site) {
     }
 }
 
-void Console::emit(std::string_view text, const FailureSite& site) {
+void Console::echo_text(std::string_view text, const FailureSite& site) {
     print_if_echoing(text, site);
     sink_.place(text);
 }
 
 // The line end reaches the screen before the printer, a text the printer before the screen.
-void Console::emit_line_end(const FailureSite& site) {
+void Console::echo_line_end(const FailureSite& site) {
     sink_.line_end();
     print_if_echoing("\r\n", site);
 }
@@ -150,7 +150,7 @@ void Console::write_text(std::string_view text, FailureSite site) {
     check_break();
     const long used = sink_.column() - 1;
     if (used != 0 && static_cast<long>(text.size()) > screen_.width() - used) {
-        emit_line_end(site);
+        echo_line_end(site);
     }
     print_if_echoing(text, site);
     sink_.write(text);
@@ -158,12 +158,12 @@ void Console::write_text(std::string_view text, FailureSite site) {
 
 void Console::write_line(std::string_view text, FailureSite site) {
     write_text(text, site);
-    emit_line_end(site);
+    echo_line_end(site);
 }
 
 void Console::write_characters(std::string_view text, FailureSite site) {
     check_break();
-    emit(text, site);
+    echo_text(text, site);
 }
 
 std::string Console::read_line(std::string_view prompt, FailureSite site) {
@@ -185,7 +185,7 @@ std::string Console::read_line(std::string_view prompt, FailureSite site) {
         if (std::optional<std::string> result = entry_result(entry)) {
             return *result;
         }
-        emit_line_end(site);
+        echo_line_end(site);
         write_line(message_text(message::redo_from_start), site);
     }
 }
@@ -308,11 +308,11 @@ void Console::drain_keyboard() {
     }
 }
 
-void Console::write_direct(std::string_view text) {
+void Console::put_text(std::string_view text) {
     sink_.place(text);
 }
 
-void Console::direct_line_end() {
+void Console::put_line_end() {
     sink_.line_end();
 }
 

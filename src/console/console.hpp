@@ -64,7 +64,11 @@ public:
     Console(ScreenModel& screen, ConsoleDevice& device, ConsoleFlags flags, RunState& run_state);
 
     void clear_screen();
-    // `site` is the calling step, where a printer failure of the write is reported.
+
+    // The output verbs say by their first word what they do besides writing into the sink.
+    // write_ (and read_line): checks break first, and copies the text to the printer while printer
+    // echo is on. put_: neither. echo_ (inside the console): copies to the printer without the
+    // break check. `site` is the calling step, where a printer failure of the write is reported.
     void write_text(std::string_view text, FailureSite site = {});
     void write_line(std::string_view text, FailureSite site = {});
     std::string read_line(std::string_view prompt, FailureSite site = {});
@@ -73,10 +77,10 @@ public:
     std::string poll_key();
     void drain_keyboard();
 
-    // The failure report, the break and the exit prompt go character by character through the
-    // standard output, without the fit rule: on the console they continue the screen at the cursor.
-    void write_direct(std::string_view text);
-    void direct_line_end();
+    // The failure report, the break and the exit prompt go character by character into the sink,
+    // without the fit rule: on the console they continue the screen at the cursor.
+    void put_text(std::string_view text);
+    void put_line_end();
     void discard_typed_ahead();
     // Discards every key typed ahead, then waits for one key and takes it without echo.
     void wait_for_any_key();
@@ -88,8 +92,9 @@ public:
 
 private:
     // Into the sink, and to the printer as well while echo is on and the sink is the screen.
-    void emit(std::string_view text, const FailureSite& site);
-    void emit_line_end(const FailureSite& site);
+    void echo_text(std::string_view text, const FailureSite& site);
+    void echo_line_end(const FailureSite& site);
+    // The printer's part of the echo alone.
     void print_if_echoing(std::string_view text, const FailureSite& site);
     std::string edit_entry();
     Key wait_for_entry_key(bool insert_mode);

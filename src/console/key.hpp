@@ -31,6 +31,10 @@ inline constexpr std::uint8_t ctrl_b = 2, ctrl_c = 3, ctrl_e = 5, ctrl_f = 6, be
                               enter = 13, ctrl_n = 14, ctrl_r = 18, ctrl_t = 20, ctrl_u = 21,
                               escape = 27, ctrl_backslash = 28, ctrl_bracket = 29, ctrl_caret = 30,
                               ctrl_underscore = 31, ctrl_backspace = 127;
+// The other Ctrl letters, which go into an entry as characters.
+inline constexpr std::uint8_t ctrl_a = 1, ctrl_d = 4, ctrl_o = 15, ctrl_p = 16, ctrl_q = 17,
+                              ctrl_s = 19, ctrl_v = 22, ctrl_w = 23, ctrl_x = 24, ctrl_y = 25,
+                              ctrl_z = 26;
 } // namespace code
 
 // Scan codes of the keys without a character, as the PC keyboard buffer holds them.

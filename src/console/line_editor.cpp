@@ -25,34 +25,57 @@ bool only_beeps(Key key) {
            (s >= scan::shift_f11 && s <= scan::alt_f12);
 }
 
-// Keys that switch the entry back to overwrite mode before they act.
-bool ends_insert_mode(Key key) {
-    if (key.has_character()) {
-        switch (key.code) {
-        case code::enter:
-        case code::ctrl_bracket:
-        case code::ctrl_backslash:
-        case code::ctrl_k:
-        case code::ctrl_n:
-        case code::ctrl_b:
-        case code::ctrl_f:
-        case code::ctrl_e:
-        case code::escape:
-        case code::ctrl_u:
-        case code::ctrl_j:
-            return true;
-        default:
-            return false;
+// The Ctrl keys that stand for an editing key: each acts as that key in every respect.
+struct CtrlAlias {
+    std::uint8_t code;
+    Key key;
+};
+constexpr CtrlAlias ctrl_aliases[] = {
+    {code::ctrl_backslash, extended_key(scan::right)},
+    {code::ctrl_bracket, extended_key(scan::left)},
+    {code::ctrl_k, extended_key(scan::home)},
+    {code::ctrl_n, extended_key(scan::end)},
+    {code::ctrl_b, extended_key(scan::ctrl_left)},
+    {code::ctrl_f, extended_key(scan::ctrl_right)},
+    {code::ctrl_e, extended_key(scan::ctrl_end)},
+    {code::ctrl_u, character_key(code::escape)},
+    {code::ctrl_r, extended_key(scan::insert)},
+};
+
+Key without_alias(Key key) {
+    for (const CtrlAlias& alias : ctrl_aliases) {
+        if (key.has_character() && key.code == alias.code) {
+            return alias.key;
         }
     }
-    switch (key.scan) {
-    case scan::left:
-    case scan::right:
-    case scan::home:
-    case scan::end:
-    case scan::ctrl_left:
-    case scan::ctrl_right:
-    case scan::ctrl_end:
+    return key;
+}
+
+// One number for each key the editor tells apart, for one switch over both kinds: a character by
+// its code, a key without one (Ctrl+Break's empty keystroke among them) by 256 + its scan code.
+constexpr unsigned by_code(std::uint8_t code) {
+    return code;
+}
+constexpr unsigned by_scan(std::uint8_t scan) {
+    return 256u + scan;
+}
+constexpr unsigned key_id(Key key) {
+    return key.has_character() ? by_code(key.code) : by_scan(key.scan);
+}
+
+// Keys that switch the entry back to overwrite mode before they act.
+bool ends_insert_mode(Key key) {
+    switch (key_id(key)) {
+    case by_code(code::enter):
+    case by_code(code::escape):
+    case by_code(code::ctrl_j):
+    case by_scan(scan::left):
+    case by_scan(scan::right):
+    case by_scan(scan::home):
+    case by_scan(scan::end):
+    case by_scan(scan::ctrl_left):
+    case by_scan(scan::ctrl_right):
+    case by_scan(scan::ctrl_end):
         return true;
     default:
         return false;
@@ -63,15 +86,20 @@ bool ends_insert_mode(Key key) {
 
 bool LineEditor::puts_character(Key key) {
     switch (key.code) {
-    case 1:
-    case 4:
-    case 15:
-    case 16:
-    case 17:
-    case 19:
+    case code::ctrl_a:
+    case code::ctrl_d:
+    case code::ctrl_o:
+    case code::ctrl_p:
+    case code::ctrl_q:
+    case code::ctrl_s:
+    case code::ctrl_v:
+    case code::ctrl_w:
+    case code::ctrl_x:
+    case code::ctrl_y:
+    case code::ctrl_z:
         return true;
     default:
-        return (key.code >= 22 && key.code <= 26) || key.code >= 32;
+        return key.code >= ' ';
     }
 }
 
@@ -111,7 +139,8 @@ EditResult LineEditor::erase_from(std::size_t from, std::size_t count) {
     return result;
 }
 
-EditResult LineEditor::press(Key key) {
+EditResult LineEditor::press(Key pressed) {
+    const Key key = without_alias(pressed);
     if (ends_insert_mode(key)) {
         insert_ = false;
     }
@@ -119,61 +148,34 @@ EditResult LineEditor::press(Key key) {
         return {EditorAction::none, true};
     }
     const std::size_t length = entry_.size();
-    if (key.has_character()) {
-        switch (key.code) {
-        case code::enter:
-            return {EditorAction::accept};
-        case code::ctrl_c:
-            index_ = length;
-            return {EditorAction::interrupt};
-        case code::backspace:
-            if (index_ == 0) {
-                return erase_from(0, std::min<std::size_t>(1, length));
-            }
-            --index_;
-            return erase_from(index_, 1);
-        case code::ctrl_bracket:
-            return move_to(index_ > 0 ? index_ - 1 : 0);
-        case code::ctrl_backslash:
-            break; // Right arrow, below
-        case code::ctrl_k:
-            return move_to(0);
-        case code::ctrl_n:
-            return move_to(length);
-        case code::ctrl_b:
-            break; // Ctrl+Left arrow, below
-        case code::ctrl_f:
-            break; // Ctrl+Right arrow, below
-        case code::ctrl_e:
-            return erase_from(index_, length - index_);
-        case code::escape:
-        case code::ctrl_u:
-            index_ = 0;
-            return erase_from(0, length);
-        case code::ctrl_r:
-            insert_ = !insert_;
-            return {};
-        case code::tab:
-            return put_characters(std::string(8 - index_ % 8, ' '));
-        case code::ctrl_t:
-            return {EditorAction::toggle_labels};
-        default:
-            return {};
-        }
-    } else if (key == ctrl_break_key) {
+    switch (key_id(key)) {
+    case by_code(code::enter):
+        return {EditorAction::accept};
+    case by_code(code::ctrl_c):
+        index_ = length;
         return {EditorAction::interrupt};
-    }
-
-    const bool right = key.code == code::ctrl_backslash || key.scan == scan::right;
-    const bool word_left = key.code == code::ctrl_b || key.scan == scan::ctrl_left;
-    const bool word_right = key.code == code::ctrl_f || key.scan == scan::ctrl_right;
-    if (right) {
+    case key_id(ctrl_break_key):
+        return {EditorAction::interrupt};
+    case by_code(code::backspace):
+        if (index_ == 0) {
+            return erase_from(0, std::min<std::size_t>(1, length));
+        }
+        --index_;
+        return erase_from(index_, 1);
+    case by_scan(scan::del):
+        return index_ < length ? erase_from(index_, 1) : EditResult{};
+    case by_scan(scan::left):
+        return move_to(index_ > 0 ? index_ - 1 : 0);
+    case by_scan(scan::right):
         if (index_ < length) {
             return move_to(index_ + 1);
         }
         return put_characters(" ");
-    }
-    if (word_left) {
+    case by_scan(scan::home):
+        return move_to(0);
+    case by_scan(scan::end):
+        return move_to(length);
+    case by_scan(scan::ctrl_left): {
         std::size_t i = index_;
         while (i > 0 && !in_word(entry_[i - 1])) {
             --i;
@@ -183,7 +185,7 @@ EditResult LineEditor::press(Key key) {
         }
         return move_to(i);
     }
-    if (word_right) {
+    case by_scan(scan::ctrl_right): {
         std::size_t i = index_;
         while (i < length && in_word(entry_[i])) {
             ++i;
@@ -193,22 +195,20 @@ EditResult LineEditor::press(Key key) {
         }
         return move_to(i);
     }
-    switch (key.scan) {
-    case scan::del:
-        return index_ < length ? erase_from(index_, 1) : EditResult{};
-    case scan::left:
-        return move_to(index_ > 0 ? index_ - 1 : 0);
-    case scan::home:
-        return move_to(0);
-    case scan::end:
-        return move_to(length);
-    case scan::ctrl_end:
+    case by_scan(scan::ctrl_end):
         return erase_from(index_, length - index_);
-    case scan::insert:
+    case by_code(code::escape):
+        index_ = 0;
+        return erase_from(0, length);
+    case by_scan(scan::insert):
         insert_ = !insert_;
         return {};
+    case by_code(code::tab):
+        return put_characters(std::string(8 - index_ % 8, ' '));
+    case by_code(code::ctrl_t):
+        return {EditorAction::toggle_labels};
     default:
-        return {}; // F1 to F12 and every other key without a character
+        return {}; // Ctrl+J, F1 to F12 and every other key
     }
 }
 

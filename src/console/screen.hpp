@@ -44,8 +44,6 @@ public:
     std::uint64_t scrolls() const { return scrolls_; }
     std::uint64_t clears() const { return clears_; }
 
-    static constexpr std::uint8_t attribute = 7; // light grey on black
-
 private:
     std::size_t index(int row, int column) const {
         return static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(width_) +

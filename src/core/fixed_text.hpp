@@ -5,7 +5,6 @@
 #include <array>
 #include <cstddef>
 #include <ostream>
-#include <string>
 #include <string_view>
 
 namespace talmeron {
@@ -41,7 +40,6 @@ public:
     constexpr char operator[](std::size_t i) const { return bytes_[i]; }
     constexpr std::string_view view() const { return {bytes_.data(), size_}; }
     constexpr operator std::string_view() const { return view(); }
-    std::string str() const { return std::string(view()); }
 
     friend constexpr bool operator==(const FixedText& a, std::string_view b) {
         return a.view() == b;

@@ -81,43 +81,6 @@ inline bool sign_bit(ext value) {
     return signbit(value);
 }
 
-// The elementary functions of the working type: the C library's for long double, the software
-// type's own for it.
-namespace extended {
-inline ext fabs(ext x) {
-    using std::fabs;
-    return fabs(x);
-}
-inline ext trunc(ext x) {
-    using std::trunc;
-    return trunc(x);
-}
-inline ext floor(ext x) {
-    using std::floor;
-    return floor(x);
-}
-inline ext sqrt(ext x) {
-    using std::sqrt;
-    return sqrt(x);
-}
-inline ext sin(ext x) {
-    using std::sin;
-    return sin(x);
-}
-inline ext cos(ext x) {
-    using std::cos;
-    return cos(x);
-}
-inline ext tan(ext x) {
-    using std::tan;
-    return tan(x);
-}
-inline ext atan(ext x) {
-    using std::atan;
-    return atan(x);
-}
-} // namespace extended
-
 // Rounds an extended value to the double stored under a name. A value beyond the double range,
 // or one that is not a number at all, is an "Overflow".
 inline double store_double(ext value, FailureSite site = {}) {

@@ -59,6 +59,7 @@ inline constexpr std::uint64_t arctangent_tail[] = {
     0x5D1745D1745D1746, 0x4EC4EC4EC4EC4EC5, 0x4444444444444444,
 };
 
+inline constexpr int arctangent_step_bits = 5;
 inline constexpr int arctangent_steps = 32;
 
 // atan(i/32) x 2^128 for i = 0 to 32, to nearest.

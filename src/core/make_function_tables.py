@@ -70,7 +70,8 @@ sine_terms = series(lambda k: Fraction(1, math.factorial(2 * k + 1)), SQUARE_OF_
 cosine_terms = series(lambda k: Fraction(1, math.factorial(2 * k)), SQUARE_OF_QUARTER_PI)
 arctan_terms = series(lambda k: Fraction(1, 2 * k + 1), ARCTAN_SQUARE)
 
-ARCTAN_STEPS = 32
+ARCTAN_STEP_BITS = 5
+ARCTAN_STEPS = 1 << ARCTAN_STEP_BITS
 arctan_table = [arctan_of_ratio(i, ARCTAN_STEPS) for i in range(ARCTAN_STEPS + 1)]
 assert abs(arctan_table[ARCTAN_STEPS] * 4 - PI) < 1 << 8
 
@@ -151,6 +152,7 @@ print()
 print(split_series("arctangent", arctan_terms, 1, ARCTAN_SQUARE,
                    "atan(u)/u = 1 - c1 u^2 + c2 u^4 - ..., c_k = 1/(2k+1), for |u| <= 1/63."))
 print()
+print("inline constexpr int arctangent_step_bits = %d;" % ARCTAN_STEP_BITS)
 print("inline constexpr int arctangent_steps = %d;" % ARCTAN_STEPS)
 print()
 print(table("arctangent_of_step", [rounded(v, 128) for v in arctan_table],

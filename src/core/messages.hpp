@@ -9,8 +9,7 @@ namespace talmeron {
 namespace message {
 inline constexpr std::uint16_t redo_from_start = 0x8000, exit_prompt = 0x8007, in = 0x8008,
                                of = 0x8009, line = 0x800A, module = 0x800B, at_address = 0x800C,
-                               break_text = 0x800D, no_line_number = 0x9400, requires_dos = 0x9800,
-                               out_of_memory = 0x9802;
+                               break_text = 0x800D, no_line_number = 0x9400, out_of_memory = 0x9802;
 // From here on the start-up failures: no location, no wait before the end.
 inline constexpr std::uint16_t first_start_up_failure = 0x9800;
 } // namespace message

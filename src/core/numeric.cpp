@@ -4,8 +4,11 @@
 
 namespace talmeron {
 
+// Each calls the working type's own function under its C library name: std's for long double,
+// the software type's, found through its argument, for that.
 ext absolute_value(ext value) {
-    return extended::fabs(value);
+    using std::fabs;
+    return fabs(value);
 }
 
 ext sign(ext value) {
@@ -19,11 +22,13 @@ ext sign(ext value) {
 }
 
 ext truncation(ext value) {
-    return extended::trunc(value);
+    using std::trunc;
+    return trunc(value);
 }
 
 ext floor_value(ext value) {
-    return extended::floor(value);
+    using std::floor;
+    return floor(value);
 }
 
 } // namespace talmeron

@@ -1,6 +1,7 @@
 // Sine, cosine, tangent and arctangent of the software extended type, in 128-bit fixed point:
 // an exact argument reduction, short series on a small interval, one rounding at the end. Only
 // integer arithmetic decides a result, so every processor gives the same bits.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,11 @@ namespace {
 using soft_extended_detail::bias;
 using soft_extended_detail::leading_zeros;
 using soft_extended_detail::u128;
+
+// The arctangent's table steps are i / steps, steps = 2^step_bits.
+using function_tables::arctangent_step_bits;
+using function_tables::arctangent_steps;
+static_assert(arctangent_steps == 1 << arctangent_step_bits);
 
 // The high half of a 256-bit product, short of it by at most two units: the low-by-low product
 // and the carries of the cross products are left out.
@@ -266,25 +272,27 @@ SoftExtended trigonometric(Function function, SoftExtended x) {
     return SoftExtended::from_wide(negative, result.value.mantissa, result.value.exponent);
 }
 
-// atan t for 0 < t < 1, as a fraction with 128 bits after the point: below 1/64 the series
-// alone; above it atan(c) from the table for the step c = i/32 nearest t, and the series of
-// u = (t - c) / (1 + t c), |u| <= 1/64.
+// atan t for 0 < t < 1, as a fraction with 128 bits after the point: below half a step the series
+// alone; above it atan(c) from the table for the step c = i / arctangent_steps nearest t, and the
+// series of u = (t - c) / (1 + t c), |u| <= half a step.
 Wide arctangent_below_one(Magnitude t) {
     using function_tables::arctangent_of_step;
-    if (t.unbiased < -6) {
+    if (t.unbiased < -(arctangent_step_bits + 1)) {
         const Wide u{u128{t.significand} << 64, t.unbiased + 1};
         return product(u, arctangent_over_argument(square(u)));
     }
     // t with 127 bits after the point, exact: its lowest bit is at least 2^-69.
     const u128 fixed_t = u128{t.significand} << (64 + t.unbiased);
-    constexpr int step_shift = 127 - 5; // c = i/32 = i x 2^122 with 127 bits after the point
+    // c = i x 2^(127 - step_bits) with 127 bits after the point
+    constexpr int step_shift = 127 - arctangent_step_bits;
     const auto step =
         static_cast<unsigned>((fixed_t + (u128{1} << (step_shift - 1))) >> step_shift);
     const u128 c = u128{step} << step_shift;
     const bool below_step = fixed_t < c;
     const u128 difference = below_step ? c - fixed_t : fixed_t - c;
-    // 1 + t c with 126 bits after the point, exact, since t's low bits lie far above bit 5.
-    const u128 denominator = (u128{1} << 126) + (((fixed_t >> 5) * step) >> 1);
+    // 1 + t c with 126 bits after the point, exact, since t's low bits lie far above the bits the
+    // shift drops.
+    const u128 denominator = (u128{1} << 126) + (((fixed_t >> arctangent_step_bits) * step) >> 1);
     const Wide u = quotient(normalized(difference, 1), normalized(denominator, 2));
     const u128 series = to_fixed(product(u, arctangent_over_argument(square(u))), 128);
     const u128 total =
@@ -293,13 +301,13 @@ Wide arctangent_below_one(Magnitude t) {
 }
 
 // atan t for t >= 1: pi/2 - atan(1/t), the table step c nearest 1/t, and the series of
-// u = (1 - c t) / (t + c); above 64 the series of 1/t alone.
+// u = (1 - c t) / (t + c); from 2 x arctangent_steps (64) up the series of 1/t alone.
 Wide arctangent_from_one(Magnitude t) {
     using function_tables::arctangent_of_step;
     using function_tables::half_pi;
     const Wide wide_t{u128{t.significand} << 64, t.unbiased + 1};
     u128 taken_off = 0; // atan(1/t) with 127 bits after the point
-    if (t.unbiased >= 6) {
+    if (t.unbiased >= arctangent_step_bits + 1) {
         const Wide inverse = normalized(reciprocal(wide_t.mantissa), 1 - wide_t.exponent);
         taken_off = to_fixed(product(inverse, arctangent_over_argument(square(inverse))), 127);
     } else {
@@ -307,16 +315,17 @@ Wide arctangent_from_one(Magnitude t) {
         const u128 fixed_t = u128{t.significand} << (58 + t.unbiased);
         // The step nearest 1/t from a double: any step within about 1/64 serves, and a double's
         // quotient is the same on every processor.
-        const double inverse =
-            32.0 / static_cast<double>(SoftExtended::from_bits(
-                       static_cast<std::uint16_t>(t.unbiased + bias), t.significand));
-        const long nearest = std::lround(inverse);
-        const unsigned step = nearest < 1 ? 1 : nearest > 32 ? 32 : static_cast<unsigned>(nearest);
+        const double inverse = double{arctangent_steps} /
+                               static_cast<double>(SoftExtended::from_bits(
+                                   static_cast<std::uint16_t>(t.unbiased + bias), t.significand));
+        const auto step =
+            static_cast<unsigned>(std::clamp(std::lround(inverse), 1L, long{arctangent_steps}));
         constexpr int one = 121;
-        const u128 c_t = (fixed_t >> 5) * step; // exact: t's low bits lie far above bit 5
+        // Exact: t's low bits lie far above the bits the shift drops.
+        const u128 c_t = (fixed_t >> arctangent_step_bits) * step;
         const bool negative_u = c_t > (u128{1} << one);
         const u128 numerator = negative_u ? c_t - (u128{1} << one) : (u128{1} << one) - c_t;
-        const u128 denominator = fixed_t + (u128{step} << (one - 5));
+        const u128 denominator = fixed_t + (u128{step} << (one - arctangent_step_bits));
         const Wide u = quotient(normalized(numerator, 7), normalized(denominator, 7));
         const u128 series = to_fixed(product(u, arctangent_over_argument(square(u))), 127);
         const u128 step_angle = arctangent_of_step[step] >> 1;

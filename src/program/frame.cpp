@@ -26,16 +26,16 @@ std::string_view base_name(std::string_view path) {
 // A line of its own between two line ends, then the way out.
 // A start-up failure ends at once; every other failure waits for the user's key.
 [[noreturn]] void report(Console& console, std::uint16_t code, std::string_view text) {
-    console.direct_line_end();
-    console.write_direct(text);
-    console.direct_line_end();
+    console.put_line_end();
+    console.put_text(text);
+    console.put_line_end();
     leave_program(console, 0,
                   code < message::first_start_up_failure ? ExitWait::for_key : ExitWait::none);
 }
 
 [[noreturn]] void report_break(Console& console) {
     console.discard_typed_ahead();
-    console.write_direct(message_text(message::break_text));
+    console.put_text(message_text(message::break_text));
     leave_program(console, 0, ExitWait::for_key);
 }
 
@@ -88,8 +88,8 @@ void start_program(Console& console, const std::optional<std::string>& no87,
                    const std::function<void()>& dialogue) {
     try {
         if (const std::optional<std::string_view> text = no87_text(no87)) {
-            console.write_direct(*text);
-            console.direct_line_end();
+            console.put_text(*text);
+            console.put_line_end();
         }
         dialogue();
         end_program();
@@ -109,11 +109,11 @@ void start_program(Console& console, const std::optional<std::string>& no87,
 void leave_program(Console& console, int status, ExitWait wait) {
     if (wait == ExitWait::for_key && console.flags().input_is_console &&
         console.flags().output_is_console) {
-        console.direct_line_end();
-        console.write_direct(message_text(message::exit_prompt));
+        console.put_line_end();
+        console.put_text(message_text(message::exit_prompt));
         pause_before_wait();
         console.wait_for_any_key();
-        console.direct_line_end();
+        console.put_line_end();
     }
     console.present();
     throw ProgramExit{status};

@@ -4,10 +4,12 @@
 
 namespace talmeron {
 
+// The functions below call the working type's own under its C library name, as numeric.cpp does.
+
 namespace {
 
 void check_trigonometric_argument(ext radians) {
-    if (extended::fabs(radians) > trigonometric_limit) {
+    if (absolute_value(radians) > trigonometric_limit) {
         raise_failure(error_illegal_function_call);
     }
 }
@@ -21,28 +23,33 @@ ext one_minus_square(ext x) {
 
 ext sine(ext radians) {
     check_trigonometric_argument(radians);
-    return extended::sin(radians);
+    using std::sin;
+    return sin(radians);
 }
 
 ext cosine(ext radians) {
     check_trigonometric_argument(radians);
-    return extended::cos(radians);
+    using std::cos;
+    return cos(radians);
 }
 
 ext tangent(ext radians) {
     check_trigonometric_argument(radians);
-    return extended::tan(radians);
+    using std::tan;
+    return tan(radians);
 }
 
 ext arctangent(ext value) {
-    return extended::atan(value);
+    using std::atan;
+    return atan(value);
 }
 
 ext square_root(ext value) {
     if (value < 0) {
         raise_failure(error_illegal_function_call);
     }
-    return extended::sqrt(value);
+    using std::sqrt;
+    return sqrt(value);
 }
 
 ext arc_sine(double x) {

@@ -5,6 +5,7 @@
 
 #include "solution/angles.hpp"
 #include "solution/contrary_name.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 
@@ -47,8 +48,7 @@ std::vector<ChartMark> marks_of(double LAT, double DEC, double lat, double dec,
         return {{kind, -t, {result.zn_first, result.alt}},
                 {kind, t, {result.zn_second, result.alt}}};
     }
-    // The solver had the latitude negated for contrary names.
-    if (horizon_out_of_reach(-LAT, DEC)) {
+    if (horizon_out_of_reach(solver_latitude(LAT, true), DEC)) {
         return {nearest_to_horizon(lat, dec)};
     }
     return {{MarkKind::rising, -t, {result.zn_first, horizon_altitude}},

@@ -3,10 +3,13 @@
 // the range, signed zeros, NaN, values at the edge of the double range); sine, cosine, tangent
 // and arctangent within one unit of the last place of the hardware's, with the largest error of
 // either against a 128-bit reference. Prints its seed, so that any failure can be run again.
+// Before the random operands, a fixed sweep that is the same on every run: the edges of the
+// exponent range, each with significands of single bits and of runs of ones, every pair of them.
 //
 //   soft_extended_differential [--pairs N] [--function-pairs N] [--reference-pairs N] [--seed S]
 //
-// Exits 1 on any difference beyond what is allowed.
+// Without --seed the seed comes from the clock, new each run. Exits 1 on any difference beyond what
+// is allowed.
 #include <quadmath.h>
 
 #include <algorithm>
@@ -232,6 +235,52 @@ private:
     std::mt19937_64 random_;
 };
 
+// The fixed sweep: every exponent at an edge of the format's range, of the double range or of
+// the binade of 1, each with the significands of single bits and of runs of ones from either
+// end, both signs; in their canonical encodings, so that the integer bit of a subnormal or zero
+// is clear and a pattern of exponent 0x7FFF gives an infinity or a NaN.
+std::vector<Soft> sweep_values() {
+    const int exponents[] = {0,           1,           2,           bias - 1075, bias - 1074,
+                             bias - 1023, bias - 1022, bias - 64,   bias - 1,    bias,
+                             bias + 1,    bias + 63,   bias + 1023, bias + 1024, 0x7FFD,
+                             0x7FFE,      0x7FFF};
+    std::vector<std::uint64_t> significands;
+    for (const int bit : {0, 1, 2, 10, 11, 12, 31, 32, 51, 52, 53, 61, 62, 63}) {
+        significands.push_back(std::uint64_t{1} << bit);
+    }
+    for (const int length : {1, 2, 11, 12, 52, 53, 54, 63, 64}) {
+        const std::uint64_t ones =
+            length == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << length) - 1;
+        significands.push_back(ones);                  // from the lowest bit
+        significands.push_back(ones << (64 - length)); // from the integer bit down
+    }
+    std::vector<Soft> values;
+    for (const int exponent : exponents) {
+        for (const std::uint64_t significand : significands) {
+            for (const int sign : {0, 0x8000}) {
+                values.push_back(
+                    canonical(static_cast<std::uint16_t>(sign | exponent), significand));
+            }
+        }
+    }
+    return values;
+}
+
+// Each pair of sweep values once, the operation's both orders then checked.
+std::vector<std::pair<Soft, Soft>> sweep_pairs(const std::vector<Soft>& values) {
+    std::vector<std::pair<Soft, Soft>> pairs;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        for (std::size_t j = i; j < values.size(); ++j) {
+            pairs.emplace_back(values[i], values[j]);
+        }
+    }
+    return pairs;
+}
+
+// The i-th operand, or pair of operands, of a check: drawn at random or taken from the sweep.
+using UnarySource = std::function<Soft(long)>;
+using BinarySource = std::function<std::pair<Soft, Soft>(long)>;
+
 // ---------------------------------------------------------------------------------------------
 // Bit for bit
 
@@ -249,13 +298,12 @@ void report_mismatch(Tally& tally, const std::string& detail) {
     }
 }
 
-void check_binary(const char* name, char op, long pairs, Operands& operands,
+void check_binary(const std::string& name, char op, long pairs, const BinarySource& operand_pair,
                   const std::function<Soft(Soft, Soft)>& ours,
                   const std::function<long double(long double, long double)>& theirs) {
     Tally tally{name};
     for (long i = 0; i < pairs; ++i) {
-        const Soft a = operands.any();
-        const Soft b = operands.partner(a, op);
+        const auto [a, b] = operand_pair(i);
         for (const auto& [x, y] : {std::pair{a, b}, std::pair{b, a}}) {
             const Soft expected = soft(theirs(hardware(x), hardware(y)));
             const Soft got = ours(x, y);
@@ -269,15 +317,12 @@ void check_binary(const char* name, char op, long pairs, Operands& operands,
     tallies.push_back(tally);
 }
 
-void check_unary(const char* name, long count, Operands& operands,
+void check_unary(const std::string& name, long count, const UnarySource& operand,
                  const std::function<Soft(Soft)>& ours,
                  const std::function<long double(long double)>& theirs) {
     Tally tally{name};
     for (long i = 0; i < count; ++i) {
-        Soft x = operands.any();
-        if (i % 4 == 0) { // values with a fraction to drop, for trunc and floor
-            x = operands.with_exponent(bias - 2 + operands.below(68), operands.chance(50));
-        }
+        const Soft x = operand(i);
         const Soft expected = soft(theirs(hardware(x)));
         const Soft got = ours(x);
         ++tally.checked;
@@ -289,16 +334,10 @@ void check_unary(const char* name, long count, Operands& operands,
     tallies.push_back(tally);
 }
 
-void check_comparisons(long pairs, Operands& operands) {
-    Tally tally{"comparisons"};
+void check_comparisons(const std::string& name, long pairs, const BinarySource& operand_pair) {
+    Tally tally{name};
     for (long i = 0; i < pairs; ++i) {
-        const Soft a = operands.any();
-        Soft b = operands.partner(a, '<');
-        if (i % 8 == 0) {
-            b = a;
-        } else if (i % 8 == 1) {
-            b = -a;
-        }
+        const auto [a, b] = operand_pair(i);
         const unsigned expected = hw_compare(hardware(a), hardware(b));
         const unsigned got = soft_compare(a, b);
         ++tally.checked;
@@ -307,6 +346,15 @@ void check_comparisons(long pairs, Operands& operands) {
         }
     }
     tallies.push_back(tally);
+}
+
+void check_to_double(Tally& tally, Soft x) {
+    const double expected = hw_to_double(hardware(x));
+    const double got = static_cast<double>(x);
+    ++tally.checked;
+    if (std::memcmp(&expected, &got, sizeof got) != 0) {
+        report_mismatch(tally, show(x) + " gives " + show(got) + ", hardware " + show(expected));
+    }
 }
 
 void check_conversions(long count, Operands& operands) {
@@ -320,13 +368,7 @@ void check_conversions(long count, Operands& operands) {
             const int edge = operands.chance(50) ? bias + 1023 : bias - 1022;
             x = operands.with_exponent(edge + operands.below(120) - 60, operands.chance(50));
         }
-        const double expected = hw_to_double(hardware(x));
-        const double got = static_cast<double>(x);
-        ++to_double.checked;
-        if (std::memcmp(&expected, &got, sizeof got) != 0) {
-            report_mismatch(to_double,
-                            show(x) + " gives " + show(got) + ", hardware " + show(expected));
-        }
+        check_to_double(to_double, x);
 
         // From double: every bit pattern, NaN included.
         const std::uint64_t pattern =
@@ -398,6 +440,7 @@ struct Worst {
 
 struct FunctionTally {
     const char* name;
+    const char* run; // "random" or "sweep"
     long checked = 0;
     long differing = 0;  // in the last bit from the hardware
     long beyond_one = 0; // more than one unit from the hardware, and ours is the one off: a failure
@@ -490,12 +533,13 @@ Soft arctangent_argument(Operands& operands) {
     }
 }
 
-void check_function(const TrigonometricFunction& f, long count, long with_reference,
-                    Operands& operands) {
+void check_function(const TrigonometricFunction& f, const char* run, long count,
+                    long with_reference, const UnarySource& argument) {
     FunctionTally tally{};
     tally.name = f.name;
+    tally.run = run;
     for (long i = 0; i < count; ++i) {
-        Soft x = f.any_argument ? arctangent_argument(operands) : trigonometric_argument(operands);
+        Soft x = argument(i);
         if (!f.any_argument && !x.is_nan() &&
             ((x.sign_exponent() & 0x7FFF) > bias + 31 ||
              ((x.sign_exponent() & 0x7FFF) == bias + 31 && x.significand() != 1ull << 63))) {
@@ -581,54 +625,110 @@ int run(int argc, char** argv) {
                 pairs, function_pairs, reference_pairs);
     std::fflush(stdout);
     Operands operands(seed);
+    const std::vector<Soft> sweep = sweep_values();
+    const std::vector<std::pair<Soft, Soft>> swept_pairs = sweep_pairs(sweep);
+    const auto sweep_count = static_cast<long>(sweep.size());
+    const auto swept_pair_count = static_cast<long>(swept_pairs.size());
+    const UnarySource swept = [&](long i) { return sweep[static_cast<std::size_t>(i)]; };
+    const BinarySource swept_pair = [&](long i) {
+        return swept_pairs[static_cast<std::size_t>(i)];
+    };
+    std::printf("sweep: %ld values, %ld pairs\n", sweep_count, swept_pair_count);
+    std::fflush(stdout);
 
-    check_binary(
-        "add", '+', pairs, operands, [](Soft a, Soft b) { return a + b; }, hw_add);
-    check_binary(
-        "subtract", '-', pairs, operands, [](Soft a, Soft b) { return a - b; }, hw_subtract);
-    check_binary(
-        "multiply", '*', pairs, operands, [](Soft a, Soft b) { return a * b; }, hw_multiply);
-    check_binary(
-        "divide", '/', pairs, operands, [](Soft a, Soft b) { return a / b; }, hw_divide);
-    check_unary(
-        "negate", pairs, operands, [](Soft a) { return -a; }, hw_negate);
-    check_unary(
-        "fabs", pairs, operands, [](Soft a) { return fabs(a); },
-        [](long double a) { return std::fabs(a); });
-    check_unary(
-        "sqrt", pairs, operands, [](Soft a) { return sqrt(a); },
-        [](long double a) { return std::sqrt(a); });
-    check_unary(
-        "trunc", pairs, operands, [](Soft a) { return trunc(a); },
-        [](long double a) { return std::trunc(a); });
-    check_unary(
-        "floor", pairs, operands, [](Soft a) { return floor(a); },
-        [](long double a) { return std::floor(a); });
-    check_comparisons(pairs, operands);
-    check_conversions(pairs, operands);
-
+    struct Binary {
+        const char* name;
+        char op;
+        Soft (*ours)(Soft, Soft);
+        long double (*theirs)(long double, long double);
+    };
+    const Binary binaries[] = {
+        {"add", '+', [](Soft a, Soft b) { return a + b; }, hw_add},
+        {"subtract", '-', [](Soft a, Soft b) { return a - b; }, hw_subtract},
+        {"multiply", '*', [](Soft a, Soft b) { return a * b; }, hw_multiply},
+        {"divide", '/', [](Soft a, Soft b) { return a / b; }, hw_divide},
+    };
+    struct Unary {
+        const char* name;
+        Soft (*ours)(Soft);
+        long double (*theirs)(long double);
+    };
+    const Unary unaries[] = {
+        {"negate", [](Soft a) { return -a; }, hw_negate},
+        {"fabs", [](Soft a) { return fabs(a); }, [](long double a) { return std::fabs(a); }},
+        {"sqrt", [](Soft a) { return sqrt(a); }, [](long double a) { return std::sqrt(a); }},
+        {"trunc", [](Soft a) { return trunc(a); }, [](long double a) { return std::trunc(a); }},
+        {"floor", [](Soft a) { return floor(a); }, [](long double a) { return std::floor(a); }},
+    };
     const TrigonometricFunction functions[] = {
         {"sin", soft_sin, hw_sin, sinq, false},
         {"cos", soft_cos, hw_cos, cosq, false},
         {"tan", soft_tan, hw_tan, tanq, false},
         {"atan", soft_atan, hw_atan, atanq, true},
     };
+
+    for (const Binary& o : binaries) {
+        check_binary(std::string(o.name) + ", sweep", o.op, swept_pair_count, swept_pair, o.ours,
+                     o.theirs);
+    }
+    for (const Unary& o : unaries) {
+        check_unary(std::string(o.name) + ", sweep", sweep_count, swept, o.ours, o.theirs);
+    }
+    check_comparisons("comparisons, sweep", swept_pair_count, swept_pair);
+    Tally swept_to_double{"to double, sweep"};
+    for (const Soft x : sweep) {
+        check_to_double(swept_to_double, x);
+    }
+    tallies.push_back(swept_to_double);
     for (const auto& f : functions) {
-        check_function(f, function_pairs, reference_pairs, operands);
+        check_function(f, "sweep", sweep_count, sweep_count, swept);
+    }
+
+    for (const Binary& o : binaries) {
+        check_binary(
+            o.name, o.op, pairs,
+            [&](long) {
+                const Soft a = operands.any();
+                return std::pair{a, operands.partner(a, o.op)};
+            },
+            o.ours, o.theirs);
+    }
+    for (const Unary& o : unaries) {
+        check_unary(
+            o.name, pairs,
+            [&](long i) {
+                // A quarter of the values with a fraction to drop, for trunc and floor.
+                return i % 4 == 0 ? operands.with_exponent(bias - 2 + operands.below(68),
+                                                           operands.chance(50))
+                                  : operands.any();
+            },
+            o.ours, o.theirs);
+    }
+    check_comparisons("comparisons", pairs, [&](long i) {
+        const Soft a = operands.any();
+        const Soft b = operands.partner(a, '<');
+        return std::pair{a, i % 8 == 0 ? a : i % 8 == 1 ? -a : b};
+    });
+    check_conversions(pairs, operands);
+    for (const auto& f : functions) {
+        check_function(f, "random", function_pairs, reference_pairs, [&](long) {
+            return f.any_argument ? arctangent_argument(operands)
+                                  : trigonometric_argument(operands);
+        });
     }
 
     bool failed = false;
-    std::printf("\n%-14s %12s %10s\n", "operation", "checked", "differing");
+    std::printf("\n%-20s %12s %10s\n", "operation", "checked", "differing");
     for (const Tally& t : tallies) {
-        std::printf("%-14s %12ld %10ld\n", t.name.c_str(), t.checked, t.mismatches);
+        std::printf("%-20s %12ld %10ld\n", t.name.c_str(), t.checked, t.mismatches);
         failed = failed || t.mismatches != 0;
     }
     std::printf("\nfunctions: arguments checked; results differing from the hardware's; more than "
                 "one unit apart where the hardware is more than one unit off; where ours is (a "
                 "failure)\n");
     for (const FunctionTally& t : function_tallies) {
-        std::printf("%-5s %10ld checked %8ld differ %6ld hardware off %4ld failures\n", t.name,
-                    t.checked, t.differing, t.hardware_off, t.beyond_one);
+        std::printf("%-5s %-6s %10ld checked %8ld differ %6ld hardware off %4ld failures\n", t.name,
+                    t.run, t.checked, t.differing, t.hardware_off, t.beyond_one);
         std::printf("      largest distance from the hardware: %lld units, at %s\n",
                     t.largest_apart, show(t.largest_apart_at).c_str());
         std::printf("      largest error against the 128-bit reference (%ld arguments): ours "

@@ -9,13 +9,15 @@
 #include "console/entry_result.hpp"
 #include "core/program_end.hpp"
 #include "core/runtime_failure.hpp"
-#include "fake_device.hpp"
+#include "scripted_console.hpp"
 
 namespace talmeron {
 namespace {
 
-using testing::FakeDevice;
+using testing::redirected_input;
+using testing::redirected_output;
 using testing::row_text;
+using testing::ScriptedConsole;
 
 TEST(EntryResult, TurnsTheEntryIntoTheResult) {
     struct Case {
@@ -41,11 +43,7 @@ TEST(EntryResult, TurnsTheEntryIntoTheResult) {
     }
 }
 
-struct ReadLineFixture : ::testing::Test {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {true, true}, state};
+struct ReadLineFixture : ::testing::Test, ScriptedConsole {
 
     std::string enter(std::string_view keys) {
         device.type(keys);
@@ -143,10 +141,8 @@ TEST_F(ReadLineFixture, PollKeyAndDrain) {
 }
 
 TEST(RedirectedOutput, TranscriptWithCrLfAndTheEntryAsTyped) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {true, false}, state};
+    ScriptedConsole run{redirected_output};
+    auto& [screen, device, state, console] = run;
     console.clear_screen();
     console.write_line(" TITLE");
     console.write_text("ENTER ");
@@ -159,10 +155,8 @@ TEST(RedirectedOutput, TranscriptWithCrLfAndTheEntryAsTyped) {
 }
 
 TEST(RedirectedOutput, FitRuleCountsTheOutputColumn) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {true, false}, state};
+    ScriptedConsole run{redirected_output};
+    auto& [screen, device, state, console] = run;
     console.write_text(std::string(75, 'a'));
     console.write_text("123456"); // does not fit the 5 columns left
     EXPECT_EQ(device.output, std::string(75, 'a') + "\r\n123456");
@@ -176,21 +170,17 @@ TEST_F(ReadLineFixture, AKeyboardThatHasGoneEndsTheProgram) {
 }
 
 TEST(RedirectedInput, DrainReadsItAllAndEnds) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {false, true}, state};
+    ScriptedConsole run{redirected_input};
+    auto& [screen, device, state, console] = run;
     device.input = {'3', '0', '\r'};
     EXPECT_THROW(console.drain_keyboard(), ProgramEnding);
     EXPECT_TRUE(device.input.empty());
 }
 
 TEST(PrinterEcho, RedirectedOutputSendsOnlyTheAcceptedEntries) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
+    ScriptedConsole run{redirected_output};
+    auto& [screen, device, state, console] = run;
     state.echo_pending = true; // taken at the first step
-    Console console{screen, device, {true, false}, state};
     console.write_line(" TITLE");
     device.type("12\r");
     console.read_line("PROMPT");
@@ -199,12 +189,10 @@ TEST(PrinterEcho, RedirectedOutputSendsOnlyTheAcceptedEntries) {
 
 // A printer failure is reported at the step that wrote, so that its address places that step.
 TEST(PrinterEcho, AFailurePlacesTheStepThatWrote) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
+    ScriptedConsole run;
+    auto& [screen, device, state, console] = run;
     state.echo_pending = true; // taken at the first step
     device.printer_failure = error_device_timeout;
-    Console console{screen, device, {true, true}, state};
     const auto failing_line = [](const std::function<void()>& step) {
         try {
             step();
@@ -227,11 +215,7 @@ TEST(PrinterEcho, AFailurePlacesTheStepThatWrote) {
     EXPECT_EQ(entry, std::pair(std::string(__FILE__), entry_line));
 }
 
-struct ConsoleFixture : ::testing::Test {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {true, true}, state};
+struct ConsoleFixture : ::testing::Test, ScriptedConsole {
 
     void at_column(int column) {
         screen.move_cursor(screen.row(), 1);

@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "fake_device.hpp"
 #include "report/deg_min.hpp"
+#include "scripted_console.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {
 
-using testing::FakeDevice;
-using testing::row_text;
-using testing::shown;
+using testing::ScriptedConsole;
 
 TEST(DegMin, DegreesAndTenthsOfMinutes) {
     struct Case {
@@ -18,7 +17,7 @@ TEST(DegMin, DegreesAndTenthsOfMinutes) {
     const Case cases[] = {
         {30, "  30°00.0'"},
         {30 - 0.01 / 60, "  30°00.0'"}, // the minutes round to 60
-        {0.00016666666488163173, "   0°00.0'"},
+        {zero_latitude, "   0°00.0'"},
         {23.5, "  23°30.0'"},
         {10 + 9.9 / 60, "  10°09.9'"},
         {10 + 9.95 / 60, "  10°10.0'"},
@@ -27,12 +26,9 @@ TEST(DegMin, DegreesAndTenthsOfMinutes) {
         {1234.5, " %1234°30.0'"},
     };
     for (const auto& c : cases) {
-        ScreenModel screen{80, 25};
-        FakeDevice device;
-        RunState state;
-        Console console{screen, device, {true, true}, state};
-        write_deg_min(console, c.degrees);
-        EXPECT_EQ(shown(row_text(screen, 1)), c.text) << c.degrees;
+        ScriptedConsole run;
+        write_deg_min(run.console, c.degrees);
+        EXPECT_EQ(run.row(1), c.text) << c.degrees;
     }
 }
 

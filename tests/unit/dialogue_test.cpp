@@ -3,43 +3,18 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_end.hpp"
-#include "dialogue/dialogue.hpp"
-#include "fake_device.hpp"
-#include "program/frame.hpp"
+#include "dialogue_run.hpp"
 
 namespace talmeron {
 namespace {
 
-using testing::FakeDevice;
-using testing::row_text;
-using testing::shown;
-
-struct Session {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console;
-    int status = -1;
-
-    // Keys are typed one at a time as the program waits for them, so the drain before each entry
-    // finds none; when they run out the session simply stops there.
-    explicit Session(std::string_view keys, ConsoleFlags flags = {true, true})
-        : console(screen, device, flags, state) {
-        device.typed_by_hand = true;
-        device.type(keys);
-        try {
-            start_program(console, std::nullopt, [this] { run_dialogue(console); });
-        } catch (const ProgramExit& exit) {
-            status = exit.status;
-        } catch (const FakeDevice::OutOfKeys&) {
-        }
-    }
-    std::string row(int r) const { return shown(row_text(screen, r)); }
-};
+using testing::DialogueRun;
+using testing::redirected_output;
+using testing::run_dialogue_on;
+using testing::ScriptedConsole;
 
 TEST(Dialogue, FirstPassWithEveryEntryLeftEmpty) {
-    Session run("\r\r\r\r\r\rn\r");
+    DialogueRun run("\r\r\r\r\r\rn\r");
     EXPECT_EQ(run.status, 0);
     const std::vector<std::string> expected = {
         " LAT =  30°00.0' N,  DEC =  23°00.0' N,  SAME NAME",
@@ -61,7 +36,7 @@ TEST(Dialogue, FirstPassWithEveryEntryLeftEmpty) {
 }
 
 TEST(Dialogue, BannerAndTheFirstEntry) {
-    Session entries("");
+    DialogueRun entries("");
     EXPECT_EQ(entries.row(2), " TALMERON v1.4");
     EXPECT_EQ(entries.row(6),
               " Meridian Angle and Altitude of a Body on the Prime Vertical Circle");
@@ -69,7 +44,7 @@ TEST(Dialogue, BannerAndTheFirstEntry) {
 }
 
 TEST(Dialogue, DefaultsCarryIntoTheNextPass) {
-    Session run("-30\r-15\rs\r10\r\rS\r\r\r\r\r\r\r");
+    DialogueRun run("-30\r-15\rs\r10\r\rS\r\r\r\r\r\r\r");
     EXPECT_EQ(run.row(3), "ENTER LATITUDE (DEG)  [-30 ] ?");
     EXPECT_EQ(run.row(4), "ENTER LATITUDE (MIN)  [-15 ] ?");
     EXPECT_EQ(run.row(5), "ENTER LATITUDE SIGN (N/S)  [ S ] ?");
@@ -109,7 +84,7 @@ TEST(Dialogue, EchoLineAndTheCases) {
          {" LAT =  29°45.0' south,  DEC =  23°00.0' S,  CONTRARY NAME"}},
     };
     for (const auto& c : cases) {
-        Session run(c.keys);
+        DialogueRun run(c.keys);
         EXPECT_EQ(run.status, 0);
         for (std::size_t i = 0; i < c.rows.size(); ++i) {
             EXPECT_EQ(run.row(static_cast<int>(i) + 1), c.rows[i]) << c.keys << " row " << i + 1;
@@ -118,7 +93,7 @@ TEST(Dialogue, EchoLineAndTheCases) {
 }
 
 TEST(Dialogue, OverflowInAnEntryIsReportedInLine1000) {
-    Session run("1e400\r x");
+    DialogueRun run("1e400\r x");
     const int r = 9; // the latitude-degrees entry
     EXPECT_EQ(run.row(r), "ENTER LATITUDE (DEG)  [ 30 ] ? 1e400");
     EXPECT_EQ(run.row(r + 1), "");
@@ -131,7 +106,7 @@ TEST(Dialogue, OverflowInAnEntryIsReportedInLine1000) {
 }
 
 TEST(Dialogue, IllegalFunctionCallAfterTheEchoLineInLine200) {
-    Session run("2e11\r\r\r\r\r\r x");
+    DialogueRun run("2e11\r\r\r\r\r\r x");
     // Whole degrees too wide for their field turn to the exponent form.
     EXPECT_EQ(run.row(1).substr(0, 25), " LAT = % 20D+10°00.0' N,");
     EXPECT_EQ(run.row(2), "");
@@ -141,34 +116,25 @@ TEST(Dialogue, IllegalFunctionCallAfterTheEchoLineInLine200) {
 }
 
 TEST(Dialogue, TheAnswerNoGoesOnWithoutTheBanner) {
-    Session run("\r\r\r\r\r\rno\r");
+    DialogueRun run("\r\r\r\r\r\rno\r");
     EXPECT_EQ(run.row(1), "");
     EXPECT_EQ(run.row(2), "");
     EXPECT_EQ(run.row(3), "ENTER LATITUDE (DEG)  [ 30 ] ?");
 }
 
 TEST(Dialogue, No87TextComesFirst) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {true, false}, state};
-    device.typed_by_hand = true;
-    device.type("\r\r\r\r\r\rn\r");
-    EXPECT_THROW(start_program(console, std::string("  software"), [&] { run_dialogue(console); }),
-                 ProgramExit);
-    EXPECT_EQ(device.output.substr(0, 12), "software\r\n\r\n");
+    ScriptedConsole run{redirected_output};
+    EXPECT_EQ(run_dialogue_on(run, "\r\r\r\r\r\rn\r", nullptr, "  software"), 0);
+    EXPECT_EQ(run.device.output.substr(0, 12), "software\r\n\r\n");
 
-    FakeDevice quiet;
-    Console empty{screen, quiet, {true, false}, state};
-    quiet.typed_by_hand = true;
-    quiet.type("\r\r\r\r\r\rn\r");
-    EXPECT_THROW(start_program(empty, std::string(""), [&] { run_dialogue(empty); }), ProgramExit);
-    EXPECT_EQ(quiet.output.substr(0, 4), "\r\n T");
+    ScriptedConsole quiet{redirected_output};
+    EXPECT_EQ(run_dialogue_on(quiet, "\r\r\r\r\r\rn\r", nullptr, ""), 0);
+    EXPECT_EQ(quiet.device.output.substr(0, 4), "\r\n T");
 }
 
 TEST(Dialogue, CtrlCWritesBreakAfterTheEntry) {
     // 12, Ctrl+K to the start of the entry, Ctrl+C.
-    Session again("12\x0b\x03x");
+    DialogueRun again("12\x0b\x03x");
     EXPECT_EQ(again.row(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 12*Break*");
     EXPECT_EQ(again.row(10), "Hit any key to return to system");
     EXPECT_EQ(again.screen.row(), 11);

@@ -5,16 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "core/messages.hpp"
-#include "core/program_end.hpp"
-#include "dialogue/dialogue.hpp"
-#include "fake_device.hpp"
-#include "program/frame.hpp"
+#include "dialogue_run.hpp"
 
 namespace talmeron {
 namespace {
 
-using testing::FakeDevice;
-using testing::row_text;
+using testing::DialogueRun;
+using testing::redirected_output;
+using testing::ScriptedConsole;
 
 TEST(Frame, MessagesAndReport) {
     EXPECT_EQ(message_text(5), "Illegal function call");
@@ -35,48 +33,37 @@ TEST(Frame, MessagesAndReport) {
 }
 
 TEST(Frame, RedirectedOutputGetsTheReportWithoutTheWait) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {true, false}, state};
-    device.typed_by_hand = true;
-    device.type("1e400\r");
-    EXPECT_THROW(start_program(console, std::nullopt, [&] { run_dialogue(console); }), ProgramExit);
-    const std::string tail = device.output.substr(device.output.rfind("1e400"));
+    const DialogueRun run("1e400\r", redirected_output);
+    EXPECT_EQ(run.status, 0);
+    const std::string& output = run.device.output;
+    const std::string tail = output.substr(output.rfind("1e400"));
     EXPECT_EQ(tail.substr(0, 17), "1e400\r\n\r\nOverflow");
     EXPECT_EQ(tail.substr(tail.size() - 2), "\r\n");
-    EXPECT_EQ(device.output.find("Hit any key"), std::string::npos);
+    EXPECT_EQ(output.find("Hit any key"), std::string::npos);
 }
 
 TEST(Frame, AStartUpFailureHasNoLocationAndNoWait) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    Console console{screen, device, {true, false}, state};
-    EXPECT_THROW(start_program(console, std::nullopt, [] { throw std::bad_alloc(); }), ProgramExit);
-    EXPECT_EQ(device.output, "\r\nOut of memory\r\n");
-    EXPECT_TRUE(device.keys.empty());
-    // Any other exception of the library is reported the same way, never by std::terminate.
-    device.output.clear();
-    EXPECT_THROW(start_program(console, std::nullopt, [] { throw std::length_error("x"); }),
+    ScriptedConsole run{redirected_output};
+    EXPECT_THROW(start_program(run.console, std::nullopt, [] { throw std::bad_alloc(); }),
                  ProgramExit);
-    EXPECT_EQ(device.output, "\r\nOut of memory\r\n");
+    EXPECT_EQ(run.device.output, "\r\nOut of memory\r\n");
+    EXPECT_TRUE(run.device.keys.empty());
+    // Any other exception of the library is reported the same way, never by std::terminate.
+    run.device.output.clear();
+    EXPECT_THROW(start_program(run.console, std::nullopt, [] { throw std::length_error("x"); }),
+                 ProgramExit);
+    EXPECT_EQ(run.device.output, "\r\nOut of memory\r\n");
 }
 
 TEST(PrinterEcho, AFailureInTheBannerHasNoLineLabel) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    RunState state;
-    state.echo_pending = true; // taken at the first step
-    device.printer_failure = error_out_of_paper;
-    Console console{screen, device, {true, true}, state};
-    device.typed_by_hand = true;
-    device.type("x");
-    EXPECT_THROW(start_program(console, std::nullopt, [&] { run_dialogue(console); }), ProgramExit);
+    ScriptedConsole run;
+    run.state.echo_pending = true; // taken at the first step
+    run.device.printer_failure = error_out_of_paper;
+    EXPECT_EQ(testing::run_dialogue_on(run, "x"), 0);
     // The banner's first line end is the first thing printed.
-    EXPECT_EQ(row_text(screen, 3).substr(0, 57),
+    EXPECT_EQ(run.row(3).substr(0, 57),
               "Out of paper in line No line number in module TALMERON at");
-    EXPECT_EQ(row_text(screen, 5), "Hit any key to return to system");
+    EXPECT_EQ(run.row(5), "Hit any key to return to system");
 }
 
 } // namespace

@@ -105,6 +105,42 @@ TEST(LineEditor, KeyActions) {
     }
 }
 
+// Each Ctrl alias does what its key does, from the middle and the end of an entry, in either mode.
+TEST(LineEditor, CtrlAliasesActAsTheirKeys) {
+    const std::pair<Key, Key> aliases[] = {
+        {ch(28), extended_key(scan::right)},    {ch(29), extended_key(scan::left)},
+        {ch(11), extended_key(scan::home)},     {ch(14), extended_key(scan::end)},
+        {ch(2), extended_key(scan::ctrl_left)}, {ch(6), extended_key(scan::ctrl_right)},
+        {ch(5), extended_key(scan::ctrl_end)},  {ch(21), ch(27)},
+        {ch(18), extended_key(scan::insert)},
+    };
+    for (const auto& [alias, key] : aliases) {
+        for (const bool insert : {false, true}) {
+            for (const std::size_t lefts : {0, 3}) {
+                SCOPED_TRACE(::testing::Message()
+                             << int(alias.code) << " " << insert << " " << lefts);
+                LineEditor by_alias, by_key;
+                for (LineEditor* editor : {&by_alias, &by_key}) {
+                    editor->put_characters("ab cd");
+                    for (std::size_t i = 0; i < lefts; ++i) {
+                        editor->press(extended_key(scan::left));
+                    }
+                    if (insert) {
+                        editor->press(extended_key(scan::insert));
+                    }
+                }
+                const EditResult a = by_alias.press(alias), k = by_key.press(key);
+                EXPECT_EQ(a.action, k.action);
+                EXPECT_EQ(a.beep, k.beep);
+                EXPECT_EQ(a.first_changed, k.first_changed);
+                EXPECT_EQ(by_alias.entry(), by_key.entry());
+                EXPECT_EQ(by_alias.index(), by_key.index());
+                EXPECT_EQ(by_alias.insert_mode(), by_key.insert_mode());
+            }
+        }
+    }
+}
+
 TEST(LineEditor, CharactersThatGoIntoTheEntry) {
     for (int code = 1; code < 256; ++code) {
         const bool expected = code >= 32 || code == 1 || code == 4 || code == 15 || code == 16 ||

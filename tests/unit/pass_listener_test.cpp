@@ -5,15 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "core/program_end.hpp"
-#include "dialogue/dialogue.hpp"
-#include "fake_device.hpp"
-#include "program/frame.hpp"
+#include "dialogue_run.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {
-
-using testing::FakeDevice;
 
 struct Told {
     std::string what;
@@ -47,18 +43,9 @@ private:
 };
 
 std::vector<Told> run_with_listener(std::string_view keys) {
-    ScreenModel screen{80, 25};
-    FakeDevice device;
-    device.typed_by_hand = true;
-    device.type(keys);
-    RunState state;
-    Console console(screen, device, {true, true}, state);
-    Recorder recorder(screen);
-    try {
-        start_program(console, std::nullopt, [&] { run_dialogue(console, &recorder); });
-    } catch (const ProgramExit&) {
-    } catch (const FakeDevice::OutOfKeys&) {
-    }
+    testing::ScriptedConsole run;
+    Recorder recorder(run.screen);
+    testing::run_dialogue_on(run, keys, &recorder);
     return recorder.told;
 }
 

@@ -3,6 +3,7 @@
 // everywhere. Where the x87 is there (x86), each expectation is checked against it as well, so
 // that the table cannot drift from the hardware. The differential test goes through millions of
 // operands on x86; these cases are what arm64 and WebAssembly are held to.
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -16,7 +17,6 @@
 #include "x87_bits.hpp"
 
 #if defined(__x86_64__) && __LDBL_MANT_DIG__ == 64
-#include <cmath>
 #define TALMERON_X87_AT_HAND 1
 #else
 #define TALMERON_X87_AT_HAND 0
@@ -61,7 +61,9 @@ struct OperationCase {
     Bits result; // as the x87 gives it
 };
 
-SoftExtended apply(char operation, SoftExtended a, SoftExtended b) {
+// The operation on either type: the software one, or the x87's long double.
+template <typename Extended>
+Extended apply(char operation, Extended a, Extended b) {
     switch (operation) {
     case '+':
         return a + b;
@@ -130,12 +132,7 @@ TEST(SoftExtended, HardCasesOfTheArithmeticAsTheX87GivesThem) {
                      << c.a.significand << ", " << c.b.sign_exponent << ":" << c.b.significand);
         EXPECT_TRUE(same_bits(apply(c.operation, c.a.value(), c.b.value()), c.result));
 #if TALMERON_X87_AT_HAND
-        const long double a = x87(c.a.value());
-        const long double b = x87(c.b.value());
-        const long double hardware = c.operation == '+'   ? a + b
-                                     : c.operation == '-' ? a - b
-                                     : c.operation == '*' ? a * b
-                                                          : a / b;
+        const long double hardware = apply(c.operation, x87(c.a.value()), x87(c.b.value()));
         EXPECT_TRUE(same_bits(from_x87(hardware), c.result)) << "the x87 itself";
 #endif
     }
@@ -204,7 +201,11 @@ struct UnaryCase {
     Bits result; // as the x87 gives it
 };
 
-SoftExtended apply(std::string_view operation, SoftExtended x) {
+template <typename Extended>
+Extended apply(std::string_view operation, Extended x) {
+    using std::floor;
+    using std::sqrt;
+    using std::trunc;
     return operation == "sqrt" ? sqrt(x) : operation == "trunc" ? trunc(x) : floor(x);
 }
 
@@ -227,11 +228,7 @@ TEST(SoftExtended, SquareRootTruncationFloorAndComparisons) {
                                           << ":" << c.x.significand);
         EXPECT_TRUE(same_bits(apply(c.operation, c.x.value()), c.result));
 #if TALMERON_X87_AT_HAND
-        const std::string_view operation = c.operation;
-        const long double x = x87(c.x.value());
-        const long double hardware = operation == "sqrt"    ? std::sqrt(x)
-                                     : operation == "trunc" ? std::trunc(x)
-                                                            : std::floor(x);
+        const long double hardware = apply(c.operation, x87(c.x.value()));
         EXPECT_TRUE(same_bits(from_x87(hardware), c.result)) << "the x87 itself";
 #endif
     }
