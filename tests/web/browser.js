@@ -55,6 +55,20 @@ export async function launchBrowser() {
   return browser;
 }
 
+// Firefox ESR (TALMERON_FIREFOX, or Debian's firefox-esr), driven through WebDriver BiDi.
+export async function launchFirefox() {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'talmeron-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.TALMERON_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    userDataDir: profile,
+    defaultViewport: { width: 1280, height: 900 },
+  });
+  browser.on('disconnected', () => fs.rmSync(profile, { recursive: true, force: true }));
+  return browser;
+}
+
 // The page served alone from 127.0.0.1, every request it answers recorded.
 export async function servePage(file = pagePath) {
   const requests = [];
