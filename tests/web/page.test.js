@@ -7,7 +7,7 @@ import path from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
 import {
-  H, W, fileUrl, launchBrowser, openPage, pagePath, pressKey, repo, runSteps, servePage, snapshot,
+  H, W, fileUrl, launchBrowser, launchFirefox, openPage, pagePath, pressKey, repo, runSteps, servePage, snapshot,
   typeText, waitForPrompt,
 } from './browser.js';
 import { terminalScreens } from './browser.js';
@@ -306,9 +306,7 @@ test('the page is one file that holds its WebAssembly', () => {
 // What a screen reader, the keyboard alone, a phone and other layouts each need of the page.
 describe('the page for every user', () => {
   const said = () => page.$$eval('#said > *', (lines) => lines.map((line) => line.textContent));
-  const focused = () => page.evaluate(() => document.activeElement.id ||
-    document.activeElement.textContent);
-  const settle = (ms = 150) => new Promise((resolve) => setTimeout(resolve, ms));
+  const focused = () => focusedControl(page);
   // A key event as a browser would send it for a layout of its own: its place, its letter.
   async function dispatchKey(code, key, modifiers = 0) {
     const session = await page.createCDPSession();
@@ -375,22 +373,7 @@ describe('the page for every user', () => {
 
   test('after the end Tab reaches every control and Enter runs the program again', async () => {
     await open();
-    await pressKey(page, 'Ctrl+Pause');
-    await page.waitForFunction(() => window.talmeron.screenText()[9].startsWith('Hit any key'));
-    await typeText(page, 'x');
-    await page.waitForFunction(() => window.talmeron.state() === 'ended');
-    const reached = [];
-    for (let i = 0; i < 9; ++i) {
-      await page.keyboard.press('Tab');
-      reached.push(await focused());
-    }
-    assert.deepEqual(reached.slice(0, 9), ['Ctrl+Break', 'Pause', 'Ctrl+PrtSc', 'Ins', 'Esc',
-      'Enter', 'run-again', 'save-printer', reached[8]]);
-    await page.click('#screen');
-    assert.equal(await focused(), 'typing');
-    await page.keyboard.press('Enter');
-    await waitForPrompt(page, 'ENTER LATITUDE (DEG)');
-    assert.equal(await page.evaluate(() => window.talmeron.state()), 'running');
+    await tabAndEnterAfterTheEnd(page);
     await close();
   });
 
@@ -408,26 +391,7 @@ describe('the page for every user', () => {
   test("the browser keeps its own shortcuts that mean nothing here; the program's keys stay",
     async () => {
       await open();
-      // Seen after the page's own handler, then kept from the browser so that the page stays.
-      await page.evaluate(() => {
-        window.prevented = [];
-        window.addEventListener('keydown', (event) => {
-          if (!/^(Control|Alt|Shift)/.test(event.code)) {
-            window.prevented.push(event.defaultPrevented);
-          }
-          event.preventDefault();
-        });
-      });
-      const shortcuts = ['Ctrl+Equal', 'Ctrl+Minus', 'Ctrl+Digit0', 'Ctrl+NumpadAdd', 'F5',
-        'Ctrl+KeyL', 'Alt+KeyD', 'Alt+ArrowLeft'];
-      const programs = ['Ctrl+ArrowLeft', 'Tab', 'Home', 'KeyT', 'F6'];
-      for (const name of [...shortcuts, ...programs]) {
-        await pressKey(page, name);
-      }
-      await settle();
-      assert.deepEqual(await page.evaluate(() => window.prevented),
-        [...shortcuts.map(() => false), ...programs.map(() => true)]);
-      assert.equal(await page.evaluate(() => window.talmeron.bells()), 0);
+      await shortcutsLeftToTheBrowser(page);
       await close();
     });
 
@@ -555,6 +519,59 @@ describe('the page for every user', () => {
   });
 });
 
+const settle = (ms = 150) => new Promise((resolve) => setTimeout(resolve, ms));
+const focusedControl = (page) => page.evaluate(() => document.activeElement.id ||
+  document.activeElement.textContent);
+
+// Once the program has ended, Tab goes from the screen through every control of the page, and
+// Enter on the screen runs the program again.
+async function tabAndEnterAfterTheEnd(page) {
+  await page.click('#screen');
+  await pressKey(page, 'Ctrl+Pause');
+  await page.waitForFunction(() => window.talmeron.screenText()[9].startsWith('Hit any key'));
+  await typeText(page, 'x');
+  await page.waitForFunction(() => window.talmeron.state() === 'ended');
+  const reached = [];
+  for (let i = 0; i < 8; ++i) {
+    await page.keyboard.press('Tab');
+    reached.push(await focusedControl(page));
+  }
+  assert.deepEqual(reached, ['Ctrl+Break', 'Pause', 'Ctrl+PrtSc', 'Ins', 'Esc', 'Enter',
+    'run-again', 'save-printer']);
+  await page.click('#screen');
+  assert.equal(await focusedControl(page), 'typing');
+  await page.keyboard.press('Enter');
+  await waitForPrompt(page, 'ENTER LATITUDE (DEG)');
+  assert.equal(await page.evaluate(() => window.talmeron.state()), 'running');
+}
+
+// The browser's shortcuts that the program gives no meaning are not prevented, the program's
+// keys are: each seen after the page's own handler, then kept from the browser so that the page
+// stays.
+async function shortcutsLeftToTheBrowser(page) {
+  await page.evaluate(() => {
+    window.prevented = [];
+    window.keepPage = (event) => {
+      if (!/^(Control|Alt|Shift)/.test(event.code)) {
+        window.prevented.push(event.defaultPrevented);
+      }
+      event.preventDefault();
+    };
+    window.addEventListener('keydown', window.keepPage);
+  });
+  const shortcuts = ['Ctrl+Equal', 'Ctrl+Minus', 'Ctrl+Digit0', 'Ctrl+NumpadAdd', 'F5',
+    'Ctrl+KeyL', 'Alt+KeyD', 'Alt+ArrowLeft'];
+  const programs = ['Ctrl+ArrowLeft', 'Tab', 'Home', 'KeyT', 'F6'];
+  for (const name of [...shortcuts, ...programs]) {
+    await pressKey(page, name);
+  }
+  await settle();
+  await page.evaluate(() => window.removeEventListener('keydown', window.keepPage));
+  assert.deepEqual(await page.evaluate(() => window.prevented),
+    [...shortcuts.map(() => false), ...programs.map(() => true)]);
+  assert.equal(await page.evaluate(() => window.talmeron.bells()), 0);
+}
+
 // Nothing off the page at a phone's width or at 400 % zoom (a 1280 px window 320 CSS px wide):
 // the screen's font fits the width, the buttons wrap, the chart and the printer go below.
 async function checkNarrowLayout(page, width, deviceScaleFactor = 1) {
@@ -614,6 +631,67 @@ describe('phones and narrow windows', () => {
     assert.ok(await page.evaluate(() => document.getElementById('chart').getBoundingClientRect().left >
       document.getElementById('screen').getBoundingClientRect().right));
     assert.equal(await page.$eval('#screen', (screen) => getComputedStyle(screen).fontSize), '16px');
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+});
+
+// Where the browser has its own say (fonts and scroll bars, its shortcuts, the focus order, key
+// events, high contrast and reduced motion as the system's settings): the same in Firefox ESR.
+describe('in Firefox ESR', () => {
+  let firefox;
+  before(async () => {
+    // High contrast and reduced motion, as the system's settings would ask for them.
+    firefox = await launchFirefox({
+      'browser.display.document_color_use': 2, 'ui.prefersReducedMotion': 1,
+    });
+  });
+  after(async () => {
+    await firefox?.close();
+  });
+  async function openInFirefox() {
+    const opened = await openPage(firefox, fileUrl());
+    await waitForPrompt(opened.page, 'ENTER LATITUDE (DEG)');
+    return opened;
+  }
+
+  test('the page is whole from 320 to 430 px', async () => {
+    const { page, errors } = await openInFirefox();
+    for (const width of [320, 360, 390, 430]) {
+      await checkNarrowLayout(page, width);
+    }
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test("the browser's shortcuts, Tab and Enter after the end", async () => {
+    const { page, errors } = await openInFirefox();
+    await shortcutsLeftToTheBrowser(page);
+    await tabAndEnterAfterTheEnd(page);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('one beep for a typed character the screen cannot show', async () => {
+    const { page, errors } = await openInFirefox();
+    await page.keyboard.press('€');
+    await settle();
+    assert.equal(await page.evaluate(() => window.talmeron.bells()), 1);
+    assert.deepEqual(errors, []);
+    await page.close();
+  });
+
+  test('high contrast keeps the cursor seen, reduced motion keeps it still', async () => {
+    const { page, errors } = await openInFirefox();
+    const seen = await page.$eval('#cursor', (cursor) => ({
+      forced: matchMedia('(forced-colors: active)').matches,
+      colour: getComputedStyle(cursor).backgroundColor,
+      animation: getComputedStyle(cursor).animationName,
+      ground: getComputedStyle(document.getElementById('screen')).backgroundColor,
+    }));
+    assert.ok(seen.forced);
+    assert.notEqual(seen.colour, seen.ground);
+    assert.equal(seen.animation, 'none');
     assert.deepEqual(errors, []);
     await page.close();
   });

@@ -116,6 +116,7 @@
       }
     }
     rowTexts = null;
+    unsaid = true;
     var previous = cursorState;
     cursorState = { row: row, column: column, shape: shapes[shape] };
     if (cursorState.shape !== 'hidden' &&
@@ -133,6 +134,7 @@
   var said = new Array(H).fill('');
   var saidRows = new Array(H).fill('');
   var entryStart = { row: 0, column: 0 };
+  var unsaid = false; // whether the screen has been presented since it was last told
   function say(text) {
     var line = document.createElement('p');
     line.textContent = text.trim();
@@ -142,6 +144,10 @@
     }
   }
   function sayWhatIsNew() {
+    if (!unsaid) {
+      return;
+    }
+    unsaid = false;
     var rows = screenText().map(function (text) { return text.trimEnd(); });
     // Text that scrolled up has been said already.
     for (var lines = 1; lines < 4; ++lines) {
