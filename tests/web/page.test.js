@@ -473,8 +473,15 @@ describe('the page for every user', () => {
     await pressKey(page, 'Ctrl+Pause');
     await page.waitForFunction(() => window.talmeron.screenText()[9].startsWith('Hit any key'));
     await settle();
-    assert.equal((await page.evaluate(() => window.talmeron.cursor())).shape, 'hidden');
-    assert.equal(await page.$eval('#cursor', (cursor) => getComputedStyle(cursor).display), 'none');
+    const hidden = async () => {
+      assert.equal((await page.evaluate(() => window.talmeron.cursor())).shape, 'hidden');
+      assert.equal(await page.$eval('#cursor', (cursor) => getComputedStyle(cursor).display),
+        'none');
+    };
+    await hidden();
+    await typeText(page, 'x');
+    await page.waitForFunction(() => window.talmeron.state() === 'ended');
+    await hidden();
     await close();
   });
 
