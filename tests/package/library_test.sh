@@ -39,8 +39,10 @@ expected='0.507538'
 cmake_args=(-S "$consumer" -B "$work/with-cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release
             -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_PREFIX_PATH="$prefix")
 if [ -n "$toolchain" ]; then
-    # A cross toolchain looks for packages under the target's root only; the prefix is one more.
-    cmake_args+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_FIND_ROOT_PATH="$prefix")
+    # A cross toolchain looks for packages under the target's root only: the package's own
+    # folder is named instead.
+    config=$(find "$prefix" -name TalmeronConfig.cmake -printf '%h')
+    cmake_args+=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DTalmeron_DIR="$config")
 fi
 cmake "${cmake_args[@]}" >"$work/cmake.log" 2>&1 || fail "configuring against the prefix failed: $(cat "$work/cmake.log")"
 cmake --build "$work/with-cmake" >>"$work/cmake.log" 2>&1 ||
