@@ -41,6 +41,8 @@ function(talmeron_install_library name target)
   cmake_parse_arguments(PARSE_ARGV 2 arg "" "DESCRIPTION" "FOLDERS;PKG_CONFIG_REQUIRES;PKG_CONFIG_LIBS")
   set_target_properties(${target} PROPERTIES EXPORT_NAME ${name})
   set(archives)
+  set(cflags)
+  set(link_flags)
   foreach(folder IN LISTS arg_FOLDERS)
     install(DIRECTORY ${PROJECT_SOURCE_DIR}/src/${folder}/
             DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/talmeron/${folder}
@@ -51,6 +53,13 @@ function(talmeron_install_library name target)
     endif()
     # A static library comes before the libraries it uses.
     list(PREPEND archives -ltalmeron_${folder})
+    # What the CMake targets pass on, pkg-config passes on too.
+    get_target_property(definitions talmeron_${folder} INTERFACE_COMPILE_DEFINITIONS)
+    get_target_property(link_options talmeron_${folder} INTERFACE_LINK_OPTIONS)
+    foreach(definition IN LISTS definitions)
+      list(APPEND cflags -D${definition})
+    endforeach()
+    list(APPEND link_flags ${link_options})
   endforeach()
   install(TARGETS ${target} EXPORT TalmeronTargets
           ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ${TALMERON_LIBRARY_COMPONENT}
@@ -61,12 +70,11 @@ function(talmeron_install_library name target)
   set(PKG_CONFIG_NAME talmeron-${name})
   set(PKG_CONFIG_DESCRIPTION ${arg_DESCRIPTION})
   list(JOIN arg_PKG_CONFIG_REQUIRES " " PKG_CONFIG_REQUIRES)
-  list(APPEND archives ${arg_PKG_CONFIG_LIBS})
+  list(APPEND archives ${arg_PKG_CONFIG_LIBS} ${link_flags})
+  list(FILTER archives EXCLUDE REGEX "-NOTFOUND$")
+  list(FILTER cflags EXCLUDE REGEX "-NOTFOUND$")
   list(JOIN archives " " PKG_CONFIG_LIBS)
-  set(PKG_CONFIG_CFLAGS)
-  if(TALMERON_SOFT_EXTENDED)
-    set(PKG_CONFIG_CFLAGS -DTALMERON_SOFT_EXTENDED)
-  endif()
+  list(JOIN cflags " " PKG_CONFIG_CFLAGS)
   configure_file(${PROJECT_SOURCE_DIR}/cmake/talmeron.pc.in
                  ${PROJECT_BINARY_DIR}/${PKG_CONFIG_NAME}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${PKG_CONFIG_NAME}.pc
