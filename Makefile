@@ -9,7 +9,7 @@ BUILD_PACKAGES := cmake ninja-build g++ pkg-config liberfa-dev libnova-dev
 TEST_PACKAGES := clang clang-tidy libclang-rt-14-dev libgtest-dev googletest libvterm-dev tmux \
                  nlohmann-json3-dev dpkg-dev lintian man-db g++-aarch64-linux-gnu qemu-user
 # Debian's npm conflicts with the npm that comes with some installs of Node.js.
-PAGE_PACKAGES := emscripten nodejs node-acorn chromium-headless-shell \
+PAGE_PACKAGES := emscripten nodejs node-acorn chromium-headless-shell firefox-esr \
                  $(if $(shell command -v npm),,npm)
 BENCH_PACKAGES := libbenchmark-dev libncurses-dev
 
