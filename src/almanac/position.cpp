@@ -1,0 +1,212 @@
+#include "almanac/position.hpp"
+
+#include <array>
+#include <cmath>
+
+#include <erfa.h>
+#include <erfam.h>
+#include <libnova/earth.h>
+#include <libnova/jupiter.h>
+#include <libnova/lunar.h>
+#include <libnova/mars.h>
+#include <libnova/saturn.h>
+#include <libnova/venus.h>
+
+#include "almanac/star_catalogue.hpp"
+
+// libnova gives the geometric places (heliocentric VSOP87 for the planets and the Earth, the
+// geocentric ELP2000-82B Moon); light time, aberration, precession and nutation are ERFA's.
+// libnova's own apparent places are not used: they are astrometric J2000 for the planets and of a
+// mixed frame for the Sun and the Moon.
+
+namespace talmeron {
+
+namespace {
+
+using Vector = std::array<double, 3>;
+using Matrix = double[3][3];
+
+constexpr double degrees_per_radian_exact = 180.0 / ERFA_DPI;
+constexpr double km_per_au = ERFA_DAU / 1000.0;
+// Light's time for one astronomical unit, in days.
+constexpr double light_days_per_au = ERFA_AULT / ERFA_DAYSEC;
+
+// The Sun's semi-diameter and horizontal parallax at 1 au, and the Moon's radius in Earth radii.
+constexpr double sun_semi_diameter_at_1_au = 959.63 / 3600.0;
+constexpr double sun_parallax_at_1_au = 8.794143 / 3600.0;
+constexpr double earth_radius_km = 6378.1366;
+constexpr double moon_radius_ratio = 0.2725076;
+
+// libnova takes one Julian day; its series are of TT.
+double tt_jd(const Instant& instant, double shift_days = 0) {
+    return instant.tt.day + instant.tt.fraction + shift_days;
+}
+
+Vector rectangular(const ln_helio_posn& p) {
+    Vector v;
+    eraS2p(p.L / degrees_per_radian_exact, p.B / degrees_per_radian_exact, p.R, v.data());
+    return v;
+}
+
+// Heliocentric place on the mean ecliptic and equinox of J2000, au.
+Vector heliocentric(BodyKind kind, double jd) {
+    ln_helio_posn p{};
+    switch (kind) {
+    case BodyKind::venus:
+        ln_get_venus_helio_coords(jd, &p);
+        break;
+    case BodyKind::mars:
+        ln_get_mars_helio_coords(jd, &p);
+        break;
+    case BodyKind::jupiter:
+        ln_get_jupiter_helio_coords(jd, &p);
+        break;
+    case BodyKind::saturn:
+        ln_get_saturn_helio_coords(jd, &p);
+        break;
+    default:
+        ln_get_earth_helio_coords(jd, &p);
+        break;
+    }
+    return rectangular(p);
+}
+
+Vector minus(const Vector& a, const Vector& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+
+double length(const Vector& v) {
+    return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
+// The Moon, geocentric, on the mean ecliptic and equinox of J2000, au.
+Vector geocentric_moon(double jd) {
+    ln_rect_posn p{};
+    ln_get_lunar_geo_posn(jd, &p, 0);
+    return {p.X / km_per_au, p.Y / km_per_au, p.Z / km_per_au};
+}
+
+struct Apparent {
+    double ra;  // radians, of date
+    double dec; // radians
+    double distance_au;
+};
+
+// From a geocentric vector (light time already taken) on the ecliptic that `ecliptic` turns the
+// GCRS to, to the true equator and equinox of date, with annual aberration.
+Apparent apparent_of_date(Vector geocentric, Matrix ecliptic, const Instant& instant) {
+    double gcrs[3];
+    eraTrxp(ecliptic, geocentric.data(), gcrs);
+    double pv_helio[2][3];
+    double pv_bary[2][3];
+    eraEpv00(instant.tt.day, instant.tt.fraction, pv_helio, pv_bary);
+    double distance = 0;
+    double unit[3];
+    eraPn(gcrs, &distance, unit);
+    double v[3];
+    eraSxp(1.0 / ERFA_DC, pv_bary[1], v);
+    const double sun_distance = eraPm(pv_helio[0]);
+    const double bm1 = std::sqrt(1.0 - eraPdp(v, v));
+    double aberrated[3];
+    eraAb(unit, v, sun_distance, bm1, aberrated);
+    Matrix npb;
+    eraPnm06a(instant.tt.day, instant.tt.fraction, npb);
+    double of_date[3];
+    eraRxp(npb, aberrated, of_date);
+    Apparent out{};
+    eraC2s(of_date, &out.ra, &out.dec);
+    out.ra = eraAnp(out.ra);
+    out.distance_au = distance;
+    return out;
+}
+
+Apparent planet_or_sun(BodyKind kind, const Instant& instant) {
+    const double jd = tt_jd(instant);
+    const Vector earth = heliocentric(BodyKind::sun, jd);
+    // Heliocentric, the Sun stands still (its barycentric motion over the light time is under a
+    // hundredth of an arcsecond): its whole displacement is the aberration.
+    Vector geocentric = minus(Vector{0, 0, 0}, earth);
+    if (kind != BodyKind::sun) {
+        // The planet where it was when the light left it: three rounds settle the light time.
+        double light_time = 0;
+        for (int round = 0; round < 3; ++round) {
+            geocentric = minus(heliocentric(kind, jd - light_time), earth);
+            light_time = length(geocentric) * light_days_per_au;
+        }
+    }
+    Matrix ecliptic;
+    eraEcm06(ERFA_DJ00, 0, ecliptic);
+    return apparent_of_date(geocentric, ecliptic, instant);
+}
+
+Apparent moon(const Instant& instant) {
+    const double jd = tt_jd(instant);
+    // The Moon where it was when its light left it (about 1.3 s before), seen from where the Earth
+    // is now: the Earth's own motion over the light time is taken out here, so that the annual
+    // aberration that follows does not count it a second time.
+    const Vector now = geocentric_moon(jd);
+    const double light_time = length(now) * light_days_per_au;
+    const Vector earth_motion =
+        minus(heliocentric(BodyKind::sun, jd - light_time), heliocentric(BodyKind::sun, jd));
+    const Vector then = geocentric_moon(jd - light_time);
+    const Vector seen{then[0] + earth_motion[0], then[1] + earth_motion[1],
+                      then[2] + earth_motion[2]};
+    Matrix ecliptic;
+    eraEcm06(ERFA_DJ00, 0, ecliptic);
+    Apparent out = apparent_of_date(seen, ecliptic, instant);
+    out.distance_au = length(now);
+    return out;
+}
+
+Apparent star(const CatalogueStar& s, const Instant& instant) {
+    eraASTROM astrom{};
+    double eo = 0;
+    eraApci13(instant.tt.day, instant.tt.fraction, &astrom, &eo);
+    const double dec = s.dec / degrees_per_radian_exact;
+    const double mas = ERFA_DAS2R / 1000.0;
+    double ri = 0;
+    double di = 0;
+    eraAtciq(s.ra / degrees_per_radian_exact, dec, s.pm_ra * mas / std::cos(dec), s.pm_dec * mas,
+             s.parallax / 1000.0, s.radial_velocity, &astrom, &ri, &di);
+    return {eraAnp(ri - eo), di, 0};
+}
+
+} // namespace
+
+double greenwich_sidereal_time(const Instant& instant) {
+    return eraGst06a(instant.ut1.day, instant.ut1.fraction, instant.tt.day, instant.tt.fraction) *
+           degrees_per_radian_exact;
+}
+
+Place position(const Body& body, const Instant& instant) {
+    Apparent apparent{};
+    switch (body.kind) {
+    case BodyKind::moon:
+        apparent = moon(instant);
+        break;
+    case BodyKind::star:
+        apparent = star(star_catalogue[static_cast<std::size_t>(body.star)], instant);
+        break;
+    default:
+        apparent = planet_or_sun(body.kind, instant);
+        break;
+    }
+    Place place;
+    place.ra = apparent.ra * degrees_per_radian_exact;
+    place.dec = apparent.dec * degrees_per_radian_exact;
+    place.gha = std::fmod(greenwich_sidereal_time(instant) - place.ra + 720.0, 360.0);
+    place.distance_au = apparent.distance_au;
+    if (body.kind == BodyKind::star) {
+        place.sha = std::fmod(360.0 - place.ra, 360.0);
+    } else if (body.kind == BodyKind::sun) {
+        place.sd = sun_semi_diameter_at_1_au / apparent.distance_au;
+        place.hp = sun_parallax_at_1_au / apparent.distance_au;
+    } else if (body.kind == BodyKind::moon) {
+        const double sin_hp = earth_radius_km / (apparent.distance_au * km_per_au);
+        place.hp = std::asin(sin_hp) * degrees_per_radian_exact;
+        place.sd = std::asin(moon_radius_ratio * sin_hp) * degrees_per_radian_exact;
+    }
+    return place;
+}
+
+} // namespace talmeron
