@@ -18,8 +18,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "number/number_text.hpp"
 #include "core/runtime_failure.hpp"
+#include "number/number_text.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {
@@ -72,7 +73,7 @@ InputSet navigator_set() {
                                      23.5,
                                      359.99,
                                      30,
-                                     0.00016666666488163173,
+                                     zero_latitude,
                                      51.39465392980924,
                                      -0.004,
                                      270,

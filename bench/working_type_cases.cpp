@@ -9,32 +9,29 @@
 
 #include "number/number_text.hpp"
 #include "solution/angles.hpp"
-#include "solution/contrary_name.hpp"
-#include "solution/same_name.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron::working_type_bench {
 
 namespace {
 
 struct Pass {
-    double LAT; // negated for contrary names, as the dialogue passes it
-    double DEC;
+    double lat;
     const char* lat_sign;
-    bool contrary;
+    double dec;
+    const char* dec_sign;
 };
 
 // Passes as navigators enter them: same names, a latitude below the declination, contrary
-// names, the stand-in for a latitude of 0.
+// names, a latitude of 0.
 const Pass passes[] = {
-    {30, 23, "N", false}, {40.5, 15.5, "S", false},  {20, 23, "N", false},
-    {10, 20, "S", false}, {51.5, 12.25, "N", false}, {0.00016666666488163173, 23, "N", false},
-    {-30, 23, "N", true}, {-35, 10, "S", true},      {-52, 20, "N", true},
-    {-60, 40, "N", true},
+    {30, "N", 23, "N"},      {40.5, "S", 15.5, "S"}, {20, "N", 23, "N"}, {10, "S", 20, "S"},
+    {51.5, "N", 12.25, "N"}, {0, "N", 23, "N"},      {30, "N", 23, "S"}, {35, "S", 10, "N"},
+    {52, "N", 20, "S"},      {60, "N", 40, "S"},
 };
 
-const double report_values[] = {
-    51.39465392980924,      42.67302, 317.32698, 90, 270, 117.8193, -0.004,
-    0.00016666666488163173, 359.99,   23.5};
+const double report_values[] = {51.39465392980924, 42.67302, 317.32698,     90,     270,
+                                117.8193,          -0.004,   zero_latitude, 359.99, 23.5};
 
 const char* const entries[] = {"30",     "23.5", "  42.5", "359.99", "0.00016666666488163173",
                                "-12.25", "1E-3", "&H1F"};
@@ -76,10 +73,7 @@ void register_benchmarks(const std::string& type_name) {
         run(state, std::size(passes), [](std::size_t i) {
             const Pass& p = passes[i];
             CrossingResult result;
-            solve_same_name(p.LAT, p.DEC, p.lat_sign, p.contrary, result);
-            if (p.contrary) {
-                solve_contrary_name(p.LAT, p.DEC, p.lat_sign, result);
-            }
+            solve_pass(p.lat, p.lat_sign, p.dec, p.dec_sign, result);
             benchmark::DoNotOptimize(result);
         });
     });

@@ -2,11 +2,10 @@
 
 #include "core/program_end.hpp"
 #include "dialogue/entries.hpp"
-#include "report/deg_min.hpp"
+#include "report/echo_line.hpp"
 #include "report/report.hpp"
 #include "solution/angles.hpp"
-#include "solution/contrary_name.hpp"
-#include "solution/same_name.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 
@@ -66,11 +65,8 @@ void run_dialogue(Console& console, PassListener* listener) {
         }
         console.write_line("");
         console.write_line("");
-        double LAT =
-            enter_position(console, "LATITUDE", values.lat_deg, values.lat_min, values.lat_sign);
-        if (LAT == 0) {
-            LAT = zero_latitude;
-        }
+        const double LAT = pass_latitude(
+            enter_position(console, "LATITUDE", values.lat_deg, values.lat_min, values.lat_sign));
         console.write_line("");
         const double DEC =
             enter_position(console, "DECLINATION", values.dec_deg, values.dec_min, values.dec_sign);
@@ -80,30 +76,11 @@ void run_dialogue(Console& console, PassListener* listener) {
         }
 
         console.clear_screen();
-        console.write_text(" LAT =");
-        write_deg_min(console, LAT);
-        console.write_text(" ");
-        console.write_text(values.lat_sign);
-        console.write_text(",  DEC =");
-        write_deg_min(console, DEC);
-        console.write_text(" ");
-        console.write_text(values.dec_sign);
-        console.write_text(",  ");
-        const bool contrary = values.lat_sign != values.dec_sign;
-        if (contrary) {
-            console.write_line("CONTRARY NAME");
-            LAT = store_double(LAT * ext{-1});
-        } else {
-            console.write_line("SAME NAME");
-        }
+        write_echo_line(console, LAT, values.lat_sign, DEC, values.dec_sign);
         console.write_line("");
 
         console.check_break();
-        solve_same_name(LAT, DEC, values.lat_sign, contrary, result);
-        if (contrary) {
-            console.check_break();
-            solve_contrary_name(LAT, DEC, values.lat_sign, result);
-        }
+        solve_pass(LAT, values.lat_sign, DEC, values.dec_sign, result);
         write_report(console, result);
         if (listener != nullptr) {
             listener->report_written(pass, result);

@@ -17,10 +17,6 @@ struct EntryValues {
     std::string dec_sign = "N";
 };
 
-// A latitude of exactly 0 becomes a hundredth of an arc-minute, held at single precision and
-// widened, so that no later division meets the sine or tangent of 0.
-inline constexpr double zero_latitude = 0.00016666666488163173;
-
 // The banner, then pass after pass until the answer "N" or "n"; returns only by ending the program.
 // A listener, when given, is told of each pass.
 [[noreturn]] void run_dialogue(Console& console, PassListener* listener = nullptr);

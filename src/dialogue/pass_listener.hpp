@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "solution/same_name.hpp"
+#include "solution/prime_vertical.hpp"
 
 namespace talmeron {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "console/console.hpp"
-#include "solution/same_name.hpp"
+#include "solution/prime_vertical.hpp"
 
 namespace talmeron {
 

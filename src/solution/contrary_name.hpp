@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "solution/same_name.hpp"
+#include "solution/prime_vertical.hpp"
 
 namespace talmeron {
 
@@ -16,8 +16,8 @@ inline constexpr double horizon_altitude = 0;
 // stands in for the meridian angle the sky does not give.
 double horizon_ratio(double LAT, double DEC);
 
-// Runs after solve_same_name in the same pass, with LAT negated; replaces t, z (to four decimals)
-// and the true azimuths, and leaves alt and lat_below_dec as they are.
+// Runs after solve_prime_vertical in the same pass, with LAT negated; replaces t, z (to four
+// decimals) and the true azimuths, and leaves alt and lat_below_dec as they are.
 void solve_contrary_name(double LAT, double DEC, std::string_view lat_sign, CrossingResult& result);
 
 } // namespace talmeron

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "solution/same_name.hpp"
+#include "solution/prime_vertical.hpp"
 
 namespace talmeron {
 

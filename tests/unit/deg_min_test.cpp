@@ -2,6 +2,7 @@
 
 #include "fake_device.hpp"
 #include "report/deg_min.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {
@@ -18,7 +19,7 @@ TEST(DegMin, DegreesAndTenthsOfMinutes) {
     const Case cases[] = {
         {30, "  30°00.0'"},
         {30 - 0.01 / 60, "  30°00.0'"}, // the minutes round to 60
-        {0.00016666666488163173, "   0°00.0'"},
+        {zero_latitude, "   0°00.0'"},
         {23.5, "  23°30.0'"},
         {10 + 9.9 / 60, "  10°09.9'"},
         {10 + 9.95 / 60, "  10°10.0'"},

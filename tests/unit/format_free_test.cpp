@@ -6,6 +6,7 @@
 
 #include "blank_notation.hpp"
 #include "number/number_text.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {
@@ -42,7 +43,7 @@ TEST(FormatFree, Examples) {
         {std::numeric_limits<double>::denorm_min(), "␣4.940656458412465D-324␣"},
         {-DBL_MAX, "-1.797693134862316D+308␣"},
         {123.456, "␣123.456␣"},
-        {0.00016666666488163173, "␣1.666666648816317D-04␣"},
+        {zero_latitude, "␣1.666666648816317D-04␣"},
         {1234567890123456.0, "␣1234567890123456␣"},
         {0.1234567890123456, "␣.1234567890123456␣"},
     };

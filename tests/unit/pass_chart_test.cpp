@@ -8,16 +8,14 @@
 #include <erfa.h>
 #include <gtest/gtest.h>
 
-#include "solution/contrary_name.hpp"
+#include "solution/pass.hpp"
 #include "solution/pass_chart.hpp"
 #include "solution/pass_chart_json.hpp"
-#include "solution/same_name.hpp"
 
 namespace talmeron {
 namespace {
 
 constexpr double per_degree = std::numbers::pi / 180;
-constexpr double zero_latitude = 0.00016666666488163173;
 
 // The difference of two azimuths the short way round.
 double azimuth_difference(double a, double b) {
@@ -89,7 +87,7 @@ TEST(PassChart, SkyPositionAtTheMeridianAndTheZenith) {
     EXPECT_NEAR(sky_position(30, 30, 0.001).zn, 270, 1e-3);
 }
 
-// One pass as the dialogue runs it: the magnitudes, the names, LAT negated for contrary names.
+// One pass as the dialogue runs it: the magnitudes and the names.
 struct Pass {
     double LAT;
     const char* lat_sign;
@@ -99,12 +97,7 @@ struct Pass {
 
 CrossingResult solve(const Pass& pass) {
     CrossingResult result;
-    const bool contrary = std::string(pass.lat_sign) != pass.dec_sign;
-    const double LAT = contrary ? -pass.LAT : pass.LAT;
-    solve_same_name(LAT, pass.DEC, pass.lat_sign, contrary, result);
-    if (contrary) {
-        solve_contrary_name(LAT, pass.DEC, pass.lat_sign, result);
-    }
+    solve_pass(pass.LAT, pass.lat_sign, pass.DEC, pass.dec_sign, result);
     return result;
 }
 
@@ -207,7 +200,7 @@ TEST(PassChart, MarksOnThePathForAllEntriesUpTo90) {
         for (double D = 0; D <= 90; D += 2.5) {
             for (const auto& [lat_sign, dec_sign] :
                  {std::pair{"N", "N"}, {"S", "S"}, {"N", "S"}, {"S", "N"}}) {
-                const Pass pass{L == 0 ? zero_latitude : L, lat_sign, D, dec_sign};
+                const Pass pass{pass_latitude(L), lat_sign, D, dec_sign};
                 const PassChart chart = chart_of(pass, solve(pass));
                 for (const ChartMark& mark : chart.marks) {
                     const PathPoint* point = point_at(chart, mark.meridian_angle);

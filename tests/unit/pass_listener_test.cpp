@@ -9,6 +9,7 @@
 #include "dialogue/dialogue.hpp"
 #include "fake_device.hpp"
 #include "program/frame.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {

@@ -7,13 +7,10 @@
 #include "number/number_text.hpp"
 #include "solution/angles.hpp"
 #include "solution/contrary_name.hpp"
-#include "solution/same_name.hpp"
+#include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {
-
-// The latitude that stands in for a latitude of 0.
-constexpr double zero_latitude = 0.00016666666488163173;
 
 // Worked values are given to the tenth of a degree, and to the degree from 100 up.
 ::testing::AssertionResult shows_as(double value, double given) {
@@ -25,10 +22,10 @@ constexpr double zero_latitude = 0.00016666666488163173;
 }
 
 struct WorkedCase {
-    double LAT;
-    double DEC;
+    double lat; // the magnitudes and names as entered
+    double dec;
     const char* lat_sign;
-    bool contrary;
+    const char* dec_sign;
     bool lat_below_dec;
     double alt; // same name only
     double t;
@@ -39,36 +36,35 @@ struct WorkedCase {
 
 CrossingResult solve(const WorkedCase& c) {
     CrossingResult result;
-    solve_same_name(c.LAT, c.DEC, c.lat_sign, c.contrary, result);
-    if (c.contrary) {
-        solve_contrary_name(c.LAT, c.DEC, c.lat_sign, result);
-    }
+    solve_pass(c.lat, c.lat_sign, c.dec, c.dec_sign, result);
     return result;
 }
 
 TEST(Solution, WorkedValues) {
     const WorkedCase cases[] = {
         // same name
-        {30, 23, "N", false, false, 51.4, 42.7, 90.0, 90.0, 270},
-        {20, 23, "N", false, true, 61.1, 31.0, 78.4, 78.4, 282},
-        {40.5, 15.5, "S", false, false, 24.3, 71.1, 90.0, 90.0, 270},
-        {10, 20, "S", false, true, 30.5, 61.0, 72.6, 107, 253},
-        {30, 30, "N", false, false, 90.0, 0.0, 90.0, 90.0, 270},
-        {30, 0, "N", false, false, 0.0, 90.0, 90.0, 90.0, 270},
-        {zero_latitude, 23, "N", false, true, 0.0, 90.0, 67.0, 67.0, 293},
-        // contrary names, LAT negated
-        {-30, 23, "N", true, true, 0, 75.8, 117, 117, 243},
-        {-35, 10, "S", true, true, 0, 82.9, 102, 77.8, 282},
-        {-52, 20, "N", true, true, 0, 62.2, 124, 124, 236},
-        {-30, 0, "N", true, true, 0, 90.0, 90.0, 90.0, 270},
-        {-60, 40, "N", true, true, 0, 0.0, 170, 170, 190},
+        {30, 23, "N", "N", false, 51.4, 42.7, 90.0, 90.0, 270},
+        {20, 23, "N", "N", true, 61.1, 31.0, 78.4, 78.4, 282},
+        {40.5, 15.5, "S", "S", false, 24.3, 71.1, 90.0, 90.0, 270},
+        {10, 20, "S", "S", true, 30.5, 61.0, 72.6, 107, 253},
+        {30, 30, "N", "N", false, 90.0, 0.0, 90.0, 90.0, 270},
+        {30, 0, "N", "N", false, 0.0, 90.0, 90.0, 90.0, 270},
+        {0, 23, "N", "N", true, 0.0, 90.0, 67.0, 67.0, 293},
+        // contrary names
+        {30, 23, "N", "S", true, 0, 75.8, 117, 117, 243},
+        {35, 10, "S", "N", true, 0, 82.9, 102, 77.8, 282},
+        {52, 20, "N", "S", true, 0, 62.2, 124, 124, 236},
+        {30, 0, "N", "S", true, 0, 90.0, 90.0, 90.0, 270},
+        {60, 40, "N", "S", true, 0, 0.0, 170, 170, 190},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.LAT << " " << c.DEC << " " << c.lat_sign);
+        SCOPED_TRACE(::testing::Message()
+                     << c.lat << " " << c.lat_sign << " " << c.dec << " " << c.dec_sign);
         const CrossingResult r = solve(c);
-        EXPECT_EQ(r.contrary, c.contrary);
+        const bool contrary = std::string(c.lat_sign) != c.dec_sign;
+        EXPECT_EQ(r.contrary, contrary);
         EXPECT_EQ(r.lat_below_dec, c.lat_below_dec);
-        if (!c.contrary) {
+        if (!contrary) {
             EXPECT_TRUE(shows_as(r.alt, c.alt));
         }
         EXPECT_TRUE(shows_as(r.t, c.t));
@@ -83,14 +79,14 @@ TEST(Solution, ExactValuesAtTheBoundaries) {
     const double t_bound = degrees_from_radians(arc_cosine(clamp_bound));
 
     CrossingResult r;
-    solve_same_name(30, 0, "N", false, r); // a declination of 0
+    solve_prime_vertical(30, 0, "N", r); // a declination of 0
     EXPECT_EQ(r.alt, 0);
     EXPECT_EQ(r.t, 90);
     EXPECT_EQ(r.z, 90);
     EXPECT_EQ(r.zn_first, 90);
     EXPECT_EQ(r.zn_second, 270);
 
-    solve_same_name(30, 30, "N", false, r); // both ratios exactly 1, clamped
+    solve_prime_vertical(30, 30, "N", r); // both ratios exactly 1, clamped
     EXPECT_FALSE(r.lat_below_dec);
     EXPECT_EQ(r.alt, alt_bound);
     EXPECT_EQ(r.t, t_bound);
@@ -99,9 +95,8 @@ TEST(Solution, ExactValuesAtTheBoundaries) {
     EXPECT_EQ(format_picture("###.##", r.alt), " 90.00");
     EXPECT_EQ(format_picture("###.##", r.t), "  0.00");
 
-    solve_same_name(-30, 0, "N", true, r); // inverted zero ratios clamp to the bound
+    solve_pass(30, "N", 0, "S", r); // inverted zero ratios clamp to the bound
     EXPECT_EQ(r.alt, -alt_bound);
-    solve_contrary_name(-30, 0, "N", r);
     EXPECT_EQ(r.t, 90);
     EXPECT_EQ(r.z, 90);
     EXPECT_EQ(r.zn_first, 90);
@@ -118,16 +113,15 @@ TEST(Solution, ExactValuesAtTheBoundaries) {
 }
 
 TEST(Solution, ContraryAzimuthKeepsFourDecimals) {
-    for (const auto& [LAT, DEC, sign] : {std::tuple{-30.0, 23.0, "N"},
-                                         {-35.0, 10.0, "S"},
-                                         {-52.0, 20.0, "N"},
-                                         {-12.25, 7.5, "S"}}) {
+    for (const auto& [lat, lat_sign, dec, dec_sign] : {std::tuple{30.0, "N", 23.0, "S"},
+                                                       {35.0, "S", 10.0, "N"},
+                                                       {52.0, "N", 20.0, "S"},
+                                                       {12.25, "S", 7.5, "N"}}) {
         CrossingResult r;
-        solve_same_name(LAT, DEC, sign, true, r);
-        solve_contrary_name(LAT, DEC, sign, r);
-        EXPECT_EQ(r.z, static_cast<double>(std::round(r.z * 10000.0L) / 10000)) << LAT;
+        solve_pass(lat, lat_sign, dec, dec_sign, r);
+        EXPECT_EQ(r.z, static_cast<double>(std::round(r.z * 10000.0L) / 10000)) << lat;
         // The true azimuths come from the rounded angle.
-        if (std::string(sign) == "N") {
+        if (std::string(lat_sign) == "N") {
             EXPECT_EQ(r.zn_first, r.z);
             EXPECT_EQ(r.zn_second, static_cast<double>(360 - ext{r.z}));
         } else {
@@ -139,10 +133,10 @@ TEST(Solution, ContraryAzimuthKeepsFourDecimals) {
 
 TEST(Solution, OtherLatitudeNamesKeepTheTrueAzimuthsOfThePass) {
     CrossingResult r;
-    solve_same_name(20, 23, "N", false, r);
+    solve_prime_vertical(20, 23, "N", r);
     const double first = r.zn_first;
     const double second = r.zn_second;
-    solve_same_name(10, 20, "s", false, r); // the name as typed, neither "N" nor "S"
+    solve_prime_vertical(10, 20, "s", r); // the name as typed, neither "N" nor "S"
     EXPECT_TRUE(shows_as(r.z, 72.6));
     EXPECT_EQ(r.zn_first, first);
     EXPECT_EQ(r.zn_second, second);
@@ -151,7 +145,7 @@ TEST(Solution, OtherLatitudeNamesKeepTheTrueAzimuthsOfThePass) {
     EXPECT_EQ(r.zn_first, first);
 
     CrossingResult fresh;
-    solve_same_name(30, 23, "", false, fresh);
+    solve_prime_vertical(30, 23, "", fresh);
     EXPECT_EQ(fresh.zn_first, 0);
     EXPECT_EQ(fresh.zn_second, 0);
 }
@@ -168,7 +162,7 @@ TEST(Solution, AgreesWithTheClosedForms) {
             SCOPED_TRACE(::testing::Message() << phi << " " << delta);
             CrossingResult r;
             if (std::abs(phi - delta) > 0.5) {
-                solve_same_name(phi, delta, "N", false, r);
+                solve_prime_vertical(phi, delta, "N", r);
                 if (phi > delta) {
                     EXPECT_NEAR(r.alt, deg(std::asin(sin_d(delta) / sin_d(phi))), 1e-9);
                     EXPECT_NEAR(r.t, deg(std::acos(tan_d(delta) / tan_d(phi))), 1e-9);
@@ -180,8 +174,7 @@ TEST(Solution, AgreesWithTheClosedForms) {
                 }
             }
             if (phi + delta < 89) {
-                solve_same_name(-phi, delta, "N", true, r);
-                solve_contrary_name(-phi, delta, "N", r);
+                solve_pass(phi, "N", delta, "S", r);
                 EXPECT_NEAR(r.t, deg(std::acos(tan_d(phi) * tan_d(delta))), 1e-9);
                 EXPECT_NEAR(r.z, 180 - deg(std::acos(sin_d(delta) / cos_d(phi))), 0.5e-4 + 1e-9);
             }
@@ -189,13 +182,11 @@ TEST(Solution, AgreesWithTheClosedForms) {
     }
 }
 
-int failure_of(double LAT, double DEC, bool contrary) {
+// A pass of latitude lat N.
+int failure_of(double lat, double dec, const char* dec_sign) {
     try {
         CrossingResult r;
-        solve_same_name(LAT, DEC, "N", contrary, r);
-        if (contrary) {
-            solve_contrary_name(LAT, DEC, "N", r);
-        }
+        solve_pass(lat, "N", dec, dec_sign, r);
     } catch (const RuntimeFailure& failure) {
         return failure.error_number;
     }
@@ -203,14 +194,14 @@ int failure_of(double LAT, double DEC, bool contrary) {
 }
 
 TEST(Solution, Failures) {
-    EXPECT_EQ(failure_of(2e11, 23, false), error_illegal_function_call);
-    EXPECT_EQ(failure_of(30, 2e11, false), error_illegal_function_call);
-    EXPECT_EQ(failure_of(-2e11, 23, true), error_illegal_function_call);
-    EXPECT_EQ(failure_of(1e-310, 23, false), error_overflow); // a ratio beyond the double range
-    EXPECT_EQ(failure_of(1e-300, 23, false), 0);
-    EXPECT_EQ(failure_of(180, 23, false), 0); // the sine of 180 degrees is not 0
-    EXPECT_EQ(failure_of(-90, 90, true), 0);
-    EXPECT_EQ(failure_of(1e11, 1e11, false), 0); // just within the trigonometric limit
+    EXPECT_EQ(failure_of(2e11, 23, "N"), error_illegal_function_call);
+    EXPECT_EQ(failure_of(30, 2e11, "N"), error_illegal_function_call);
+    EXPECT_EQ(failure_of(2e11, 23, "S"), error_illegal_function_call);
+    EXPECT_EQ(failure_of(1e-310, 23, "N"), error_overflow); // a ratio beyond the double range
+    EXPECT_EQ(failure_of(1e-300, 23, "N"), 0);
+    EXPECT_EQ(failure_of(180, 23, "N"), 0); // the sine of 180 degrees is not 0
+    EXPECT_EQ(failure_of(90, 90, "S"), 0);
+    EXPECT_EQ(failure_of(1e11, 1e11, "N"), 0); // just within the trigonometric limit
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "solution/same_name.hpp"
+#include "solution/prime_vertical.hpp"
 
 #include <cmath>
 #include <limits>
@@ -37,9 +37,8 @@ void assign_true_azimuths(double z, std::string_view lat_sign, CrossingResult& r
     }
 }
 
-void solve_same_name(double LAT, double DEC, std::string_view lat_sign, bool contrary,
-                     CrossingResult& result) {
-    result.contrary = contrary;
+void solve_prime_vertical(double LAT, double DEC, std::string_view lat_sign,
+                          CrossingResult& result) {
     const bool below = LAT < DEC;
 
     double q1 = store_double(divide(sine(radians(DEC)), sine(radians(LAT))));

@@ -1,5 +1,6 @@
-// Where a body of the same name as the latitude crosses the prime vertical, or, when the
-// latitude is below the declination, its nearest approach to it.
+// Where a body crosses the prime vertical, or, when the latitude is below the declination, its
+// nearest approach to it. For contrary names the latitude comes negated and the crossing lies
+// below the horizon: the contrary-name solver then replaces what the report shows of it.
 #pragma once
 
 #include <string_view>
@@ -11,7 +12,7 @@ namespace talmeron {
 // The solver's one result record, kept for the life of the run and never reset between passes:
 // a pass assigns only the fields its steps name.
 struct CrossingResult {
-    bool contrary = false;      // the names of latitude and declination differ
+    bool contrary = false;      // the names of latitude and declination differ (solve_pass)
     bool lat_below_dec = false; // no crossing: the values are those of the nearest approach
     double alt = 0;             // degrees
     double t = 0;               // meridian angle, degrees
@@ -21,9 +22,9 @@ struct CrossingResult {
 };
 
 // LAT is positive for the same name and negated for contrary names, never 0; DEC is never
-// negative; lat_sign is the latitude's name as entered.
-void solve_same_name(double LAT, double DEC, std::string_view lat_sign, bool contrary,
-                     CrossingResult& result);
+// negative; lat_sign is the latitude's name as entered. Assigns every field but contrary.
+void solve_prime_vertical(double LAT, double DEC, std::string_view lat_sign,
+                          CrossingResult& result);
 
 // The true azimuths of an azimuth angle z counted from the pole that lat_sign names; a name other
 // than "N" or "S" assigns neither.
