@@ -79,10 +79,14 @@ double length(const Vector& v) {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
+// The lunar theory's terms below this size are left out: the Moon moves by under 0.3" and is
+// found twenty times sooner.
+constexpr double lunar_term_cutoff = 1e-7;
+
 // The Moon, geocentric, on the mean ecliptic and equinox of J2000, au.
 Vector geocentric_moon(double jd) {
     ln_rect_posn p{};
-    ln_get_lunar_geo_posn(jd, &p, 0);
+    ln_get_lunar_geo_posn(jd, &p, lunar_term_cutoff);
     return {p.X / km_per_au, p.Y / km_per_au, p.Z / km_per_au};
 }
 
@@ -92,27 +96,39 @@ struct Apparent {
     double distance_au;
 };
 
-// From a geocentric vector (light time already taken) on the ecliptic that `ecliptic` turns the
-// GCRS to, to the true equator and equinox of date, with annual aberration.
-Apparent apparent_of_date(Vector geocentric, Matrix ecliptic, const Instant& instant) {
-    double gcrs[3];
-    eraTrxp(ecliptic, geocentric.data(), gcrs);
+// What every place of an instant shares: the Earth's barycentric and heliocentric state and the
+// bias-precession-nutation matrix, the costly parts, worked out once.
+struct Frame {
     double pv_helio[2][3];
     double pv_bary[2][3];
-    eraEpv00(instant.tt.day, instant.tt.fraction, pv_helio, pv_bary);
+    Matrix npb;
+};
+
+Frame frame_of(const Instant& instant) {
+    Frame frame{};
+    eraEpv00(instant.tt.day, instant.tt.fraction, frame.pv_helio, frame.pv_bary);
+    eraPnm06a(instant.tt.day, instant.tt.fraction, frame.npb);
+    return frame;
+}
+
+// From a geocentric vector (light time already taken) on the J2000 ecliptic to the true equator
+// and equinox of date, with annual aberration.
+Apparent apparent_of_date(Vector geocentric, Frame& frame) {
+    Matrix ecliptic;
+    eraEcm06(ERFA_DJ00, 0, ecliptic);
+    double gcrs[3];
+    eraTrxp(ecliptic, geocentric.data(), gcrs);
     double distance = 0;
     double unit[3];
     eraPn(gcrs, &distance, unit);
     double v[3];
-    eraSxp(1.0 / ERFA_DC, pv_bary[1], v);
-    const double sun_distance = eraPm(pv_helio[0]);
+    eraSxp(1.0 / ERFA_DC, frame.pv_bary[1], v);
+    const double sun_distance = eraPm(frame.pv_helio[0]);
     const double bm1 = std::sqrt(1.0 - eraPdp(v, v));
     double aberrated[3];
     eraAb(unit, v, sun_distance, bm1, aberrated);
-    Matrix npb;
-    eraPnm06a(instant.tt.day, instant.tt.fraction, npb);
     double of_date[3];
-    eraRxp(npb, aberrated, of_date);
+    eraRxp(frame.npb, aberrated, of_date);
     Apparent out{};
     eraC2s(of_date, &out.ra, &out.dec);
     out.ra = eraAnp(out.ra);
@@ -120,7 +136,7 @@ Apparent apparent_of_date(Vector geocentric, Matrix ecliptic, const Instant& ins
     return out;
 }
 
-Apparent planet_or_sun(BodyKind kind, const Instant& instant) {
+Apparent planet_or_sun(BodyKind kind, Frame& frame, const Instant& instant) {
     const double jd = tt_jd(instant);
     const Vector earth = heliocentric(BodyKind::sun, jd);
     // Heliocentric, the Sun stands still (its barycentric motion over the light time is under a
@@ -134,12 +150,10 @@ Apparent planet_or_sun(BodyKind kind, const Instant& instant) {
             light_time = length(geocentric) * light_days_per_au;
         }
     }
-    Matrix ecliptic;
-    eraEcm06(ERFA_DJ00, 0, ecliptic);
-    return apparent_of_date(geocentric, ecliptic, instant);
+    return apparent_of_date(geocentric, frame);
 }
 
-Apparent moon(const Instant& instant) {
+Apparent moon(Frame& frame, const Instant& instant) {
     const double jd = tt_jd(instant);
     // The Moon where it was when its light left it (about 1.3 s before), seen from where the Earth
     // is now: the Earth's own motion over the light time is taken out here, so that the annual
@@ -151,17 +165,22 @@ Apparent moon(const Instant& instant) {
     const Vector then = geocentric_moon(jd - light_time);
     const Vector seen{then[0] + earth_motion[0], then[1] + earth_motion[1],
                       then[2] + earth_motion[2]};
-    Matrix ecliptic;
-    eraEcm06(ERFA_DJ00, 0, ecliptic);
-    Apparent out = apparent_of_date(seen, ecliptic, instant);
+    Apparent out = apparent_of_date(seen, frame);
     out.distance_au = length(now);
     return out;
 }
 
-Apparent star(const CatalogueStar& s, const Instant& instant) {
+// A star's place through ERFA's astrometry (proper motion, parallax, light deflection and
+// aberration) to the CIRS, then from the CIO to the equinox.
+Apparent star(const CatalogueStar& s, Frame& frame, const Instant& instant) {
+    double x = 0;
+    double y = 0;
+    eraBpn2xy(frame.npb, &x, &y);
+    const double cio_locator = eraS06(instant.tt.day, instant.tt.fraction, x, y);
     eraASTROM astrom{};
-    double eo = 0;
-    eraApci13(instant.tt.day, instant.tt.fraction, &astrom, &eo);
+    eraApci(instant.tt.day, instant.tt.fraction, frame.pv_bary, frame.pv_helio[0], x, y,
+            cio_locator, &astrom);
+    const double eo = eraEors(frame.npb, cio_locator);
     const double dec = s.dec / degrees_per_radian_exact;
     const double mas = ERFA_DAS2R / 1000.0;
     double ri = 0;
@@ -171,30 +190,39 @@ Apparent star(const CatalogueStar& s, const Instant& instant) {
     return {eraAnp(ri - eo), di, 0};
 }
 
+// Greenwich apparent sidereal time, radians, from the instant's own matrix.
+double sidereal_time(const Instant& instant, Matrix npb) {
+    return eraGst06(instant.ut1.day, instant.ut1.fraction, instant.tt.day, instant.tt.fraction,
+                    npb);
+}
+
 } // namespace
 
 double greenwich_sidereal_time(const Instant& instant) {
-    return eraGst06a(instant.ut1.day, instant.ut1.fraction, instant.tt.day, instant.tt.fraction) *
-           degrees_per_radian_exact;
+    Matrix npb;
+    eraPnm06a(instant.tt.day, instant.tt.fraction, npb);
+    return sidereal_time(instant, npb) * degrees_per_radian_exact;
 }
 
 Place position(const Body& body, const Instant& instant) {
+    Frame frame = frame_of(instant);
     Apparent apparent{};
     switch (body.kind) {
     case BodyKind::moon:
-        apparent = moon(instant);
+        apparent = moon(frame, instant);
         break;
     case BodyKind::star:
-        apparent = star(star_catalogue[static_cast<std::size_t>(body.star)], instant);
+        apparent = star(star_catalogue[static_cast<std::size_t>(body.star)], frame, instant);
         break;
     default:
-        apparent = planet_or_sun(body.kind, instant);
+        apparent = planet_or_sun(body.kind, frame, instant);
         break;
     }
     Place place;
     place.ra = apparent.ra * degrees_per_radian_exact;
     place.dec = apparent.dec * degrees_per_radian_exact;
-    place.gha = std::fmod(greenwich_sidereal_time(instant) - place.ra + 720.0, 360.0);
+    place.gha = std::fmod(
+        sidereal_time(instant, frame.npb) * degrees_per_radian_exact - place.ra + 720.0, 360.0);
     place.distance_au = apparent.distance_au;
     if (body.kind == BodyKind::star) {
         place.sha = std::fmod(360.0 - place.ra, 360.0);
