@@ -22,6 +22,25 @@ add_custom_target(talmeron_man_page ALL DEPENDS ${TALMERON_MAN_PAGE_GZ})
 install(FILES ${TALMERON_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
         COMPONENT ${TALMERON_INSTALL_COMPONENT})
 
+# talmeron-nav, its manual page and the licences of what it carries, where the build has the
+# almanac (a target with ERFA and libnova).
+if(TARGET talmeron-nav)
+  install(TARGETS talmeron-nav RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR}
+          COMPONENT ${TALMERON_INSTALL_COMPONENT})
+  set(TALMERON_NAV_MAN_PAGE_GZ ${CMAKE_CURRENT_BINARY_DIR}/talmeron-nav.1.gz)
+  add_custom_command(
+    OUTPUT ${TALMERON_NAV_MAN_PAGE_GZ}
+    COMMAND gzip -9n -c ${CMAKE_CURRENT_SOURCE_DIR}/docs/talmeron-nav.1 > ${TALMERON_NAV_MAN_PAGE_GZ}
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/docs/talmeron-nav.1
+    VERBATIM)
+  add_custom_target(talmeron_nav_man_page ALL DEPENDS ${TALMERON_NAV_MAN_PAGE_GZ})
+  install(FILES ${TALMERON_NAV_MAN_PAGE_GZ} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
+          COMPONENT ${TALMERON_INSTALL_COMPONENT})
+  install(FILES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/almanac.copyright
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/talmeron RENAME copyright
+          COMPONENT ${TALMERON_INSTALL_COMPONENT})
+endif()
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME talmeron)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
