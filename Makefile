@@ -4,7 +4,8 @@
 PACKAGES := cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev libgtest-dev libbenchmark-dev \
             pkg-config libvterm-dev liberfa-dev nodejs tmux libncurses-dev dpkg-dev man-db \
             emscripten node-acorn chromium-headless-shell nlohmann-json3-dev \
-            g++-aarch64-linux-gnu qemu-user googletest
+            g++-aarch64-linux-gnu qemu-user googletest \
+            libnova-dev swe-basic-data swetest
 
 FUZZ_TARGETS := parse_number number_format key_decoder line_editor
 FUZZ_SECONDS ?= 600
@@ -82,6 +83,7 @@ bench: deps
 	cmake --build --preset bench
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/number_text_bench
 	./build/bench/bench/key_decoder_bench
+	./build/bench/bench/almanac_bench
 	$(MAKE) --no-print-directory web web-deps
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv node bench/web_bench.mjs
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/extended_type_bench \

@@ -59,23 +59,40 @@ struct Solver {
     }
 
     // The moment near `seconds` at which the LHA is the target's (as a signed hour angle), the
-    // declination moving: each round puts the body's own place back into the target.
+    // declination moving: each round puts the body's own place back into the target, and the
+    // rounds after the first take the rate at which the two draw together from the last two
+    // (the secant), so that a moving declination costs no extra rounds. None for a moment that
+    // falls clearly outside the day.
     std::optional<Sample> settle(double seconds, double signed_target_sign, const Target& target,
                                  bool& target_missing) {
+        double previous_seconds = 0;
+        double previous_gap = 0;
         for (int round = 0; round < 12; ++round) {
-            Sample s = at(seconds);
+            if (seconds < -0.05 * 86400 || seconds > 1.05 * 86400) {
+                return std::nullopt;
+            }
+            const Sample s = at(seconds);
             const auto t = target(s.place, s.place.dec);
             if (!t) {
                 target_missing = true;
                 return std::nullopt;
             }
-            const double wanted = wrap360(signed_target_sign * *t);
-            const double step = wrap180(wanted - s.lha) / lha_rate;
-            seconds += step;
+            const double gap = wrap180(wrap360(signed_target_sign * *t) - s.lha);
+            double rate = lha_rate;
+            if (round > 0 && seconds != previous_seconds) {
+                const double secant = (previous_gap - gap) / (seconds - previous_seconds);
+                // A secant far from the mean rate is a wrap or a turning target: not used.
+                if (secant > 0.5 * lha_rate && secant < 2 * lha_rate) {
+                    rate = secant;
+                }
+            }
+            const double step = gap / rate;
             if (std::abs(step) < 1e-3) {
-                s = at(seconds);
                 return s;
             }
+            previous_seconds = seconds;
+            previous_gap = gap;
+            seconds += step;
         }
         return std::nullopt;
     }
