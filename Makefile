@@ -13,7 +13,7 @@ FUZZ_SHORT_SECONDS ?= 5
 # Operand pairs per operation for the software extended type against the x87.
 DIFFERENTIAL_PAIRS ?= 10000000
 
-.PHONY: run test deps build asan web web-test web-deps fuzz fuzz-run differential bench format tidy \
+.PHONY: run test deps build asan web web-test web-deps fuzz fuzz-run differential bench format tidy debian-sources \
         clean
 
 run: build
@@ -31,6 +31,7 @@ test: deps
 	cmake --preset soft
 	cmake --build --preset soft
 	ctest --preset soft
+	$(MAKE) --no-print-directory debian-sources
 	cmake --preset arm64
 	cmake --build --preset arm64
 	ctest --preset arm64
@@ -89,6 +90,10 @@ bench: deps
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/extended_type_bench \
 	  --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/terminal_bench
+
+# ERFA and libnova from Debian's source packages, for the arm64 build, which builds them itself.
+debian-sources:
+	cmake/debian_sources.sh build/debian-sources erfa libnova
 
 fuzz: deps
 	$(MAKE) --no-print-directory fuzz-run SECONDS=$(FUZZ_SECONDS)
