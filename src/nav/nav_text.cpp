@@ -109,7 +109,8 @@ std::optional<double> parse_angle(std::string_view text, AngleKind kind) {
     // Blanks around, and a blank between the value and its name, are nothing.
     const auto trim = [](std::string& t) {
         const auto first = t.find_first_not_of(' ');
-        t = first == std::string::npos ? std::string() : t.substr(first, t.find_last_not_of(' ') - first + 1);
+        t = first == std::string::npos ? std::string()
+                                       : t.substr(first, t.find_last_not_of(' ') - first + 1);
     };
     trim(s);
     if (s.empty()) {
@@ -274,6 +275,23 @@ std::string position_text(double degrees, AngleKind kind) {
         return formatted("%03ld°%04.1f'", dm.degrees, dm.minutes) + (negative ? "W" : "E");
     }
     return formatted("%02ld°%04.1f'", dm.degrees, dm.minutes) + (negative ? "S" : "N");
+}
+
+std::string altitude_text(double degrees) {
+    const DegMin dm = deg_min(std::abs(degrees));
+    const bool negative = degrees < 0 && (dm.degrees != 0 || dm.minutes != 0);
+    const std::string text =
+        formatted(negative ? "-%ld°%04.1f'" : "%ld°%04.1f'", dm.degrees, dm.minutes);
+    // Right in nine columns; the degree sign is two bytes and one column.
+    const std::size_t columns = text.size() - 1;
+    return std::string(columns < 9 ? 9 - columns : 0, ' ') + text;
+}
+
+std::string zn_text(double zn) {
+    const double rounded = std::floor(zn * 10 + 0.5) / 10;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%05.1f°", rounded >= 360 ? rounded - 360 : rounded);
+    return buffer;
 }
 
 std::string minutes_text(double degrees) {
