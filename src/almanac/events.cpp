@@ -41,7 +41,6 @@ struct Solver {
     Observer observer;
     TimeOptions options;
     double lha_rate; // degrees a second
-    int evaluations = 0;
 
     struct Sample {
         Instant instant;
@@ -50,7 +49,6 @@ struct Solver {
     };
 
     Sample at(double seconds) {
-        ++evaluations;
         Sample s;
         s.instant = instant_at(date, seconds, options);
         s.place = position(body, s.instant);
@@ -63,8 +61,7 @@ struct Solver {
     // rounds after the first take the rate at which the two draw together from the last two
     // (the secant), so that a moving declination costs no extra rounds. None for a moment that
     // falls clearly outside the day.
-    std::optional<Sample> settle(double seconds, double signed_target_sign, const Target& target,
-                                 bool& target_missing) {
+    std::optional<Sample> settle(double seconds, double signed_target_sign, const Target& target) {
         double previous_seconds = 0;
         double previous_gap = 0;
         for (int round = 0; round < 12; ++round) {
@@ -74,8 +71,7 @@ struct Solver {
             const Sample s = at(seconds);
             const auto t = target(s.place, s.place.dec);
             if (!t) {
-                target_missing = true;
-                return std::nullopt;
+                return std::nullopt; // the target went away on the way: the body does not get there
             }
             const double gap = wrap180(wrap360(signed_target_sign * *t) - s.lha);
             double rate = lha_rate;
@@ -190,7 +186,6 @@ DayEvents day_events(const Body& body, JulianDate date, const Observer& observer
     // mean motion brings the target round, one before the day and one after for a mark that
     // the body's own motion pulls in.
     const auto find = [&](EventKind kind, char side, double sign, const Target& target) {
-        bool missing = false; // the target went away on the way: the body does not get there
         std::vector<double> found;
         const auto t0 = target(start.place, start.place.dec);
         const double first = wrap360(sign * t0.value_or(0.0));
@@ -199,7 +194,7 @@ DayEvents day_events(const Body& body, JulianDate date, const Observer& observer
             if (seed < -0.2 * day_seconds || seed > 1.2 * day_seconds) {
                 continue;
             }
-            const auto s = solver.settle(seed, sign, target, missing);
+            const auto s = solver.settle(seed, sign, target);
             if (!s) {
                 continue;
             }

@@ -38,8 +38,8 @@ constexpr double earth_radius_km = 6378.1366;
 constexpr double moon_radius_ratio = 0.2725076;
 
 // libnova takes one Julian day; its series are of TT.
-double tt_jd(const Instant& instant, double shift_days = 0) {
-    return instant.tt.day + instant.tt.fraction + shift_days;
+double tt_jd(const Instant& instant) {
+    return instant.tt.day + instant.tt.fraction;
 }
 
 Vector rectangular(const ln_helio_posn& p) {
