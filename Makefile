@@ -13,8 +13,8 @@ FUZZ_SHORT_SECONDS ?= 5
 # Operand pairs per operation for the software extended type against the x87.
 DIFFERENTIAL_PAIRS ?= 10000000
 
-.PHONY: run test deps build asan web web-test web-deps fuzz fuzz-run differential bench format tidy debian-sources \
-        clean
+.PHONY: run test deps build asan web web-test web-deps fuzz fuzz-run differential bench format tidy \
+        debian-sources clean
 
 run: build
 	./build/default/talmeron
