@@ -7,7 +7,8 @@ SHELL := bash
 # itself (and its almanac); the tests; the browser page and its tests; the benchmarks.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config liberfa-dev libnova-dev
 TEST_PACKAGES := clang clang-tidy libclang-rt-14-dev libgtest-dev googletest libvterm-dev tmux \
-                 nlohmann-json3-dev dpkg-dev lintian man-db g++-aarch64-linux-gnu qemu-user
+                 nlohmann-json3-dev dpkg-dev lintian man-db g++-aarch64-linux-gnu qemu-user \
+                 swe-basic-data swetest
 # Debian's npm conflicts with the npm that comes with some installs of Node.js.
 PAGE_PACKAGES := emscripten nodejs node-acorn chromium-headless-shell firefox-esr \
                  $(if $(shell command -v npm),,npm)
@@ -23,7 +24,7 @@ DIFFERENTIAL_PAIRS ?= 10000000
 TEST_PRESETS := default asan soft arm64
 
 .PHONY: run test build build-deps test-deps page-deps bench-deps asan web web-test web-deps \
-        web-screenshot fuzz fuzz-run differential bench format tidy clean
+        web-screenshot debian-sources fuzz fuzz-run differential bench format tidy clean
 
 run: build
 	./build/default/talmeron
@@ -67,6 +68,7 @@ test: test-deps
 	$(MAKE) --no-print-directory web-test
 	$(call preset_tests,asan)
 	$(call preset_tests,soft)
+	$(MAKE) --no-print-directory debian-sources
 	$(call preset_tests,arm64)
 	$(MAKE) --no-print-directory fuzz-run
 	@echo "make test passed: $$(for p in $(TEST_PRESETS); do \
@@ -109,11 +111,16 @@ bench: bench-deps
 	cmake --build --preset bench
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/number_text_bench
 	./build/bench/bench/key_decoder_bench
+	./build/bench/bench/almanac_bench
 	$(MAKE) --no-print-directory web web-deps
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv node bench/web_bench.mjs
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/extended_type_bench \
 	  --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/terminal_bench
+
+# ERFA and libnova from Debian's source packages, for the arm64 build, which builds them itself.
+debian-sources:
+	cmake/debian_sources.sh build/debian-sources erfa libnova
 
 fuzz: test-deps
 	$(MAKE) --no-print-directory fuzz-run FUZZ_RUN_SECONDS=$(FUZZ_SECONDS)

@@ -84,6 +84,16 @@ endfunction()
 talmeron_install_program(talmeron docs/talmeron.1)
 talmeron_install_library(core talmeron_exact FOLDERS core number solution
   DESCRIPTION "the exact core of Talmeron: its working precision, number text and solvers")
+# The almanac, where the build has it from the system's ERFA and libnova (a build that makes
+# them from their sources keeps them to its own programs).
+if(TARGET talmeron_almanac AND NOT TARGET talmeron_erfa)
+  talmeron_install_program(talmeron-nav docs/talmeron-nav.1)
+  talmeron_install_library(almanac talmeron_almanac FOLDERS almanac
+    PKG_CONFIG_REQUIRES talmeron-core erfa PKG_CONFIG_LIBS -lnova
+    DESCRIPTION "the almanac of Talmeron: the bodies' apparent places and the marks of a day")
+elseif(TARGET talmeron-nav)
+  talmeron_install_program(talmeron-nav docs/talmeron-nav.1)
+endif()
 
 # find_package(Talmeron) gives every library above as Talmeron::name.
 set(config_dir ${CMAKE_INSTALL_LIBDIR}/cmake/Talmeron)

@@ -17,6 +17,10 @@ while read -r kind name uses; do
     esac
 done <"$layers"
 
+# The almanac's two libraries are pure computation, no system service: their headers are its own.
+almanac_library_header() {
+    [[ $1 == erfa.h || $1 == erfam.h || $1 == libnova/* ]]
+}
 # Standard C++ headers that stand for the system all the same: threads, signals and files.
 system_like=" thread mutex condition_variable future csignal fstream filesystem "
 
@@ -54,6 +58,9 @@ while IFS= read -r file; do
             fi
         elif [[ $include =~ \#include[[:space:]]*\<([^\>]+)\> ]]; then
             header=${BASH_REMATCH[1]}
+            if [[ $folder == almanac ]] && almanac_library_header "$header"; then
+                continue
+            fi
             if [[ $folder != platform/* ]] &&
                 [[ $header == *.h || $header == */* || $system_like == *" $header "* ]]; then
                 fault "$relative:$number: only the platform may include <$header>"

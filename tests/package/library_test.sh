@@ -61,4 +61,19 @@ flags=$(PKG_CONFIG_PATH=$modules PKG_CONFIG_LIBDIR=$modules pkg-config --cflags 
 output=$("${emulator[@]}" "$work/with-pkg-config") || fail "the pkg-config program failed"
 [ "$output" = "$expected" ] || fail "the pkg-config program printed '$output', not '$expected'"
 
+# The almanac beside the core, where the build installs it.
+almanac_expected='Sirius SHA 258.4 Dec -16.8'
+if [ -f "$modules/talmeron-almanac.pc" ]; then
+    output=$("${emulator[@]}" "$work/with-cmake/uses_almanac") ||
+        fail "the find_package program on the almanac failed"
+    [ "$output" = "$almanac_expected" ] || fail "the almanac program printed '$output', not '$almanac_expected'"
+    flags=$(PKG_CONFIG_PATH=$modules:$(pkg-config --variable pc_path pkg-config) \
+        pkg-config --cflags --libs talmeron-almanac) || fail "pkg-config cannot read talmeron-almanac.pc"
+    # shellcheck disable=SC2086 # the flags are words
+    "$cxx" -std=c++20 -O2 "$consumer/uses_almanac.cpp" $flags -o "$work/almanac-with-pkg-config" \
+        2>"$work/cxx.log" || fail "building the almanac program with pkg-config's flags ($flags) failed: $(cat "$work/cxx.log")"
+    output=$("${emulator[@]}" "$work/almanac-with-pkg-config") || fail "the pkg-config almanac program failed"
+    [ "$output" = "$almanac_expected" ] || fail "the almanac program printed '$output', not '$almanac_expected'"
+fi
+
 echo "built against $prefix through find_package and pkg-config: $output"

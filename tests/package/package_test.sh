@@ -133,6 +133,11 @@ expected_contents='./usr/
 ./usr/share/man/
 ./usr/share/man/man1/
 ./usr/share/man/man1/talmeron.1.gz'
+# talmeron-nav and its page beside it, where the build has the almanac.
+if [ -x "$build/talmeron-nav" ]; then
+    expected_contents=$(printf '%s\n' "$expected_contents" ./usr/bin/talmeron-nav \
+        ./usr/share/man/man1/talmeron-nav.1.gz | sort)
+fi
 # The listing goes to a file first: grep -q stops reading early, which would kill dpkg-deb.
 dpkg-deb --contents "$deb" >"$work/contents" || fail "dpkg-deb --contents cannot read $deb"
 contents=$(awk '{ print $6 }' "$work/contents" | sort)
@@ -146,6 +151,17 @@ grep -Eq '^-rw-r--r-- root/root .* \./usr/share/man/man1/talmeron\.1\.gz$' "$wor
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 check_runs "$root/usr/bin/talmeron"
+if [ -x "$build/talmeron-nav" ]; then
+    "${emulator[@]}" "$root/usr/bin/talmeron-nav" solve 40.5S 15.5S | grep -q ' Zn  =  90.00°, OR 270.00°' ||
+        fail "the packaged talmeron-nav does not solve a pass"
+    cmp -s <(gzip -dc "$root/usr/share/man/man1/talmeron-nav.1.gz") "$source/docs/talmeron-nav.1" ||
+        fail "the packaged talmeron-nav page is not docs/talmeron-nav.1"
+    # A cross build links the two libraries, built from Debian's sources, statically.
+    if [ "$arch" = "$native_arch" ]; then
+        [[ "$(field Depends)" == *liberfa1* && "$(field Depends)" == *libnova* ]] ||
+            fail "Depends does not name ERFA and libnova: '$(field Depends)'"
+    fi
+fi
 check_man_page "$root/usr/share/man/man1/talmeron.1.gz"
 cmp -s "$root/usr/share/doc/talmeron/copyright" "$source/packaging/copyright" ||
     fail "the package's copyright file is not packaging/copyright"
