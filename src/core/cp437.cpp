@@ -55,7 +55,8 @@ char plain_stand_in(char32_t glyph) {
 
 } // namespace
 
-EightBitGlyphs eight_bit_glyphs(const std::function<std::optional<std::uint8_t>(char32_t)>& encode) {
+EightBitGlyphs
+eight_bit_glyphs(const std::function<std::optional<std::uint8_t>(char32_t)>& encode) {
     EightBitGlyphs bytes{};
     for (int code = 0; code < 256; ++code) {
         const char32_t glyph = glyphs[static_cast<std::size_t>(code)];

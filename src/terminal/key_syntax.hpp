@@ -73,7 +73,15 @@ public:
 private:
     // control_string: an OSC, DCS, APC, PM or SOS string, a terminal's reply, never a key.
     // mouse_report: the three bytes after CSI M of a terminal left in X10 mouse mode.
-    enum class State : std::uint8_t { ground, escape, csi, ss3, utf8, control_string, mouse_report };
+    enum class State : std::uint8_t {
+        ground,
+        escape,
+        csi,
+        ss3,
+        utf8,
+        control_string,
+        mouse_report
+    };
 
     void take_byte(std::uint8_t byte, TokenSink& sink);
     std::size_t text_run(std::string_view bytes, TokenSink& sink);

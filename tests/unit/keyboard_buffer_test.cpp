@@ -22,8 +22,8 @@ TEST(KeyboardBuffer, KeepsWhatFitsInOrderAndDropsTheRest) {
     while (const auto key = buffer.take()) {
         taken.push_back(*key);
     }
-    EXPECT_EQ(taken, (std::vector<Key>{character_key('a'), character_key('a'),
-                                       character_key('a'), character_key('b')}));
+    EXPECT_EQ(taken, (std::vector<Key>{character_key('a'), character_key('a'), character_key('a'),
+                                       character_key('b')}));
     EXPECT_EQ(buffer.push_all(keys(4, 'd')), 0u); // room again once taken
     buffer.close();
     EXPECT_EQ(buffer.push_all(keys(2, 'e')), 0u); // closed: nobody reads, nothing to beep for

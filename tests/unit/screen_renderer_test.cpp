@@ -96,8 +96,7 @@ TEST(ScreenRenderer, WithoutColourOrUtf8) {
 // stand-in where the set has none.
 TEST(ScreenRenderer, InTheLocalesEightBitCharacterSet) {
     const auto latin1 = [](char32_t c) -> std::optional<std::uint8_t> {
-        return c < 0x100 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c))
-                         : std::nullopt;
+        return c < 0x100 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c)) : std::nullopt;
     };
     ScreenModel screen{80, 25};
     ScreenRenderer renderer{
@@ -109,7 +108,8 @@ TEST(ScreenRenderer, InTheLocalesEightBitCharacterSet) {
         screen.store(1, i + 1, codes[i]);
     }
     // ° é £ ± ─ ║ ╔ │ ░ █ ☺ ↑ α, the no-break space (Latin-1 has one), A.
-    EXPECT_EQ(renderer.render(screen, 80, 25), "\xB0\xE9\xA3\xB1-|+|##???\xA0" "A");
+    EXPECT_EQ(renderer.render(screen, 80, 25), "\xB0\xE9\xA3\xB1-|+|##???\xA0"
+                                               "A");
 }
 
 TEST_F(RendererFixture, ABlankTypedAtTheEndIsOneByte) {

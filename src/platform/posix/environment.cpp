@@ -2,9 +2,9 @@
 
 #include <climits>
 #include <clocale>
-#include <cwchar>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <langinfo.h>
 
 namespace talmeron {

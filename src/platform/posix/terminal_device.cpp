@@ -281,8 +281,8 @@ void TerminalDevice::read_keys() {
             }
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t count = read(tty_.input_fd(), bytes, sizeof bytes);
-                if (count < 0 && errno == EINTR) {
-                    continue;
+                if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+                    continue; // EAGAIN: the terminal's open file was left non-blocking
                 }
                 if (count <= 0) {
                     break; // the terminal has gone
