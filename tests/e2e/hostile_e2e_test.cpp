@@ -171,10 +171,12 @@ TEST(Hostile, AStoppedBackgroundJobEndsWhenKilled) {
 }
 
 // A background job whose reads would fail (SIGTTIN and SIGTTOU ignored) cannot read a query's
-// answer: none is asked, and nothing is left for the shell to read as its next command line.
+// answer: none is asked, and nothing is left for the shell to read as its next command line
+// (what the shell reads is shown in hexadecimal).
 TEST(Hostile, NoQueryIsLeftToTheShell) {
     auto session = start_shell(R"(trap '' TTIN TTOU; "$T" & echo "job $!"; wait $!; )"
-                               R"(stty -icanon -echo min 0 time 5; echo "read[$(head -c 64)]")");
+                               R"(stty -icanon -echo min 0 time 5; )"
+                               R"(echo "read[$(head -c 64 | od -An -tx1 | tr -d ' \n')]")");
     const pid_t program = job_pid(*session);
     ASSERT_GT(program, 0);
     // Drawn from the background, as the shell lets it; it may end at a failed read.
