@@ -199,7 +199,7 @@ TEST(Hostile, AnEndingSignalWhileTheTerminalTakesNoOutput) {
         ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
         session->stop_output();
         session->type("123");
-        session->resize(100, 30); // a whole frame to write
+        session->resize(100, 30);           // a whole frame to write
         session->settle(milliseconds(300)); // the program waits in its write by now
         session->send_signal(signal_number);
         const auto exit = session->wait_exit(milliseconds(3000));
@@ -224,6 +224,72 @@ TEST(Hostile, ANonBlockingTerminalLosesNoBytes) {
     ASSERT_TRUE(session->wait_for_row(9, first_row + "1234")) << session->screen();
     session->type("\r");
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
+}
+
+// A transcript into a non-blocking pipe that is read slowly: every pass reaches it, whole.
+TEST(Hostile, ANonBlockingPipeGetsTheWholeTranscript) {
+    const std::string fifo = temporary_path("transcript");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fcntl(reader, F_SETPIPE_SZ, 4096);
+    PtyOptions options;
+    options.stdout_path = fifo;
+    options.non_blocking = true;
+    auto session = start_talmeron(options);
+    std::string transcript;
+    auto last_read = PtySession::Clock::now();
+    // A slow reader: 512 bytes every 50 ms at most, slower than the program writes.
+    const auto read_some = [&] {
+        if (PtySession::Clock::now() - last_read < milliseconds(50)) {
+            return;
+        }
+        last_read = PtySession::Clock::now();
+        char bytes[512];
+        const ssize_t n = read(reader, bytes, sizeof bytes);
+        if (n > 0) {
+            transcript.append(bytes, static_cast<std::size_t>(n));
+        }
+    };
+    constexpr int passes = 16; // over 6,000 bytes
+    std::size_t typed_at = 0;
+    int typed_row = 0;
+    for (int pass = 1; pass <= passes; ++pass) {
+        SCOPED_TRACE(pass);
+        for (int entry = 1; entry <= 7; ++entry) { // six entries, then DO AGAIN
+            // Each entry on the next row, or on the first once the screen is cleared.
+            ASSERT_TRUE(session->wait_until([&] {
+                read_some();
+                return session->output().find("\x1b[?25h") != std::string::npos &&
+                       session->cursor_visible() && session->cursor_column() == 1 &&
+                       (session->cursor_row() == typed_row + 1 ||
+                        (session->cursor_row() == 1 &&
+                         session->output().find("\x1b[2J", typed_at) != std::string::npos));
+            })) << "entry "
+                << entry << " at " << session->cursor_row() << "," << session->cursor_column()
+                << "\n"
+                << session->screen();
+            typed_at = session->output().size();
+            typed_row = session->cursor_row();
+            session->type(entry == 7 && pass == passes ? "n\r" : "\r");
+        }
+    }
+    expect_clean_exit(*session);
+    for (std::size_t before = 0; before == 0 || transcript.size() > before;) {
+        before = transcript.size();
+        last_read = {};
+        read_some();
+    }
+    close(reader);
+    unlink(fifo.c_str());
+    std::size_t count = 0;
+    for (std::size_t at = 0; (at = transcript.find("DO AGAIN (Y/n)? ", at)) != std::string::npos;
+         ++at) {
+        ++count;
+    }
+    EXPECT_GT(transcript.size(), 4096u); // more than the pipe holds
+    EXPECT_EQ(count, static_cast<std::size_t>(passes)) << transcript;
+    EXPECT_EQ(transcript.substr(transcript.size() - 3), "n\r\n");
 }
 
 // Made shorter than the screen before the end, the terminal still gets the shell's prompt on a
