@@ -43,7 +43,8 @@ inline constexpr std::string_view scroll_region_prefix = "\x1b[1;";
 inline constexpr char scroll_region_final = 'r';
 inline constexpr std::string_view whole_screen_scroll_region = "\x1b[r";
 
-// Queries sent at start; their answers come back among the keys and never block start-up.
+// Queries sent after the first frame; their answers come back among the keys and never block
+// start-up.
 // The kitty keyboard protocol's flags: answered only by a terminal that speaks it.
 inline constexpr std::string_view keyboard_flags_query = "\x1b[?u";
 // Primary device attributes: every terminal answers, so it fences the query above.

@@ -1,7 +1,7 @@
 // The console's device on a real terminal: the input thread that decodes keys into the keyboard
 // buffer, the renderer at flush points, and the standard streams when redirected. The program's
-// thread is the only one that writes to the terminal: the input thread posts what it needs written
-// (a beep, the keyboard flags) and wakes it.
+// thread is the only one that writes to the terminal: the input thread posts what needs writing
+// (beeps, the terminal's replies to the keyboard probe) and wakes it.
 #pragma once
 
 #include <atomic>
