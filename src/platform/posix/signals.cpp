@@ -184,8 +184,8 @@ void resume() {
         hold.store(held);
     } else if (state == held && record.modes.count > 0 &&
                tcgetpgrp(record.modes.changes[0].fd) == getpgrp()) {
-        set_modes(
-            true); // stopped where no handler saw it: whoever ran meanwhile may have changed them
+        // Stopped where no handler saw it: whoever ran meanwhile may have changed the modes.
+        set_modes(true);
     }
     resuming.store(false);
     wake_for(Wake::repaint);
