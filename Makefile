@@ -6,7 +6,7 @@ SHELL := bash
 # The Debian packages each step needs, beyond those of the steps it builds on: the program
 # itself (and its almanac); the tests; the browser page and its tests; the benchmarks.
 BUILD_PACKAGES := cmake ninja-build g++ pkg-config liberfa-dev libnova-dev
-TEST_PACKAGES := clang clang-tidy libclang-rt-14-dev libgtest-dev googletest libvterm-dev tmux \
+TEST_PACKAGES := clang locales clang-tidy libclang-rt-14-dev libgtest-dev googletest libvterm-dev tmux \
                  nlohmann-json3-dev dpkg-dev lintian man-db g++-aarch64-linux-gnu qemu-user \
                  swe-basic-data swetest
 # Debian's npm conflicts with the npm that comes with some installs of Node.js.

@@ -142,6 +142,8 @@ TEST(KeySyntax, WaitsInsideASequenceAStringACharacterAndAPaste) {
         {R"(\e[200~ab)", true},
         {R"(\e[200~ab\e[201)", true},
         {R"(\e[200~ab\e[201~)", false},
+        {R"(\e[M !)", true},
+        {R"(\e[M !!)", false},
     };
     for (const auto& [bytes, waits] : cases) {
         SCOPED_TRACE(bytes);
