@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <pty.h>
 #include <string>
@@ -371,7 +372,7 @@ TEST(Hostile, TheDegreeSignInTheLocalesCharacterSet) {
         session->type("n\r");
         expect_clean_exit(*session);
     }
-    std::system(("rm -rf " + locales).c_str());
+    std::filesystem::remove_all(locales);
 }
 
 // Mouse reports of a terminal left in X10 mouse mode and cursor position reports are the
