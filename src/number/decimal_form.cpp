@@ -2,8 +2,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "core/bit_cast.hpp"
-#include "core/floating_point.hpp"
+#include "number/extended_magnitude.hpp"
 #include "number/number_text.hpp"
 #include "number/powers_of_ten.hpp"
 
@@ -14,19 +13,11 @@ namespace {
 // 922 x 2^-64: a little less than half a unit of the sixteenth decimal place of a value in
 // [0.1, 1), so that adding it and cutting rounds to nearest.
 constexpr std::uint64_t half_unit_below = 922;
-constexpr ext near_one = make_ext(0xFFFFFFFFFFFFFC66, -64); // 1 - 922 x 2^-64
+constexpr ExtendedMagnitude near_one = {0xFFFFFFFFFFFFFC66, -64}; // 1 - 922 x 2^-64
 constexpr std::uint64_t ten_to_the_16 = 10'000'000'000'000'000;
 
-// |value| as the extended format holds it, read off the double's own bits.
-ExtendedParts parts_of(double value) {
-    const auto bits = talmeron::bit_cast<std::uint64_t>(value);
-    const auto biased = static_cast<int>((bits >> 52) & 0x7FF);
-    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
-    if (biased != 0) {
-        return {(std::uint64_t{1} << 63) | (fraction << 11), biased - 1023 + 16383};
-    }
-    const int leading = std::countl_zero(fraction); // a subnormal: normal in the extended format
-    return {fraction << leading, 16383 - 1074 + (63 - leading)};
+bool at_least(ExtendedMagnitude a, ExtendedMagnitude b) {
+    return a.power != b.power ? a.power > b.power : a.significand >= b.significand;
 }
 
 constexpr auto digit_pairs = [] {
@@ -60,27 +51,25 @@ DecimalForm decimal_form(double value) {
         return form;
     }
     form.negative = value < 0;
-    const ext magnitude = value < 0 ? -ext{value} : ext{value};
+    const ExtendedMagnitude magnitude = magnitude_of_double(value);
 
     // Decimal exponent estimate from the binary exponent and the top 8 significand bits: the true
     // exponent or one less. The shift is a floor toward minus infinity.
-    const ExtendedParts parts = parts_of(value);
-    const std::int64_t e = parts.biased_exponent;
-    const std::int64_t t = static_cast<std::int64_t>(parts.significand >> 56);
+    const std::int64_t e = magnitude.power + 63 + 16383; // biased, as the extended format holds it
+    const std::int64_t t = static_cast<std::int64_t>(magnitude.significand >> 56);
     int k = static_cast<int>((0x4D10 * e + 0x4D * (e / 256) + 0x9A * t - 0x134312F4) >> 16);
 
-    ext y = powers_of_ten::scale(magnitude, -k);
-    if (y >= near_one) {
+    ExtendedMagnitude y = powers_of_ten::scale(magnitude, -k);
+    if (at_least(y, near_one)) {
         ++k;
-        y *= powers_of_ten::negative.units[0];
+        y = times(y, powers_of_ten::negative.units[1]);
     }
 
     // y in [0.1, 1) as a 72-bit fixed-point fraction: its binary exponent lies between -4 and -1,
     // so the 64-bit significand shifts left by 5 to 8 bits, exactly.
     constexpr int fraction_bits = 72;
-    const ExtendedParts scaled = parts_of(y);
-    const int shift = scaled.biased_exponent - 16383 + fraction_bits - 63;
-    unsigned __int128 fraction = static_cast<unsigned __int128>(scaled.significand) << shift;
+    const int shift = y.power + fraction_bits;
+    unsigned __int128 fraction = static_cast<unsigned __int128>(y.significand) << shift;
     fraction += static_cast<unsigned __int128>(half_unit_below) << (fraction_bits - 64);
 
     // The sixteen digits are the integer part of the fraction times 10^16, exactly as sixteen
