@@ -1,6 +1,6 @@
-#include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "number/extended_magnitude.hpp"
 #include "number/number_text.hpp"
@@ -9,6 +9,9 @@
 namespace talmeron {
 
 namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "the digits are laid out a byte at a time");
 
 // 922 x 2^-64: a little less than half a unit of the sixteenth decimal place of a value in
 // [0.1, 1), so that adding it and cutting rounds to nearest.
@@ -20,26 +23,19 @@ bool at_least(ExtendedMagnitude a, ExtendedMagnitude b) {
     return a.power != b.power ? a.power > b.power : a.significand >= b.significand;
 }
 
-constexpr auto digit_pairs = [] {
-    std::array<char, 200> pairs{};
-    for (int i = 0; i < 100; ++i) {
-        pairs[2 * i] = static_cast<char>('0' + i / 10);
-        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return pairs;
-}();
-
-// Eight digits of a value below 10^8, two at a time from a 57-bit fixed-point fraction of
-// value / 10^6 (exact for every such value), with no division.
-void write_eight_digits(char* out, std::uint32_t value) {
-    constexpr std::uint64_t fraction_mask = (std::uint64_t{1} << 57) - 1;
-    std::uint64_t fixed = std::uint64_t{value} * 144'115'188'076; // ceil(2^57 / 10^6)
-    for (int pair = 0; pair < 4; ++pair) {
-        const auto two = static_cast<std::uint32_t>(fixed >> 57);
-        out[2 * pair] = digit_pairs[2 * two];
-        out[2 * pair + 1] = digit_pairs[2 * two + 1];
-        fixed = (fixed & fraction_mask) * 100;
-    }
+// The eight decimal digits of a value below 10^8, one a byte, the first digit in the lowest
+// byte: the value is split into halves of four digits, those into pairs, and those into digits,
+// each split by a multiplication that divides every lane of the word at once.
+std::uint64_t eight_digit_bytes(std::uint64_t value) {
+    // The first four digits above bit 32, the last four below: ceil(2^40 / 10^4) divides exactly
+    // below 10^8.
+    std::uint64_t lanes = value + (0x100000000 - 10000) * ((value * 0x68DB8BB) >> 40);
+    // Each half below 10^4 into pairs, ceil(2^19 / 100); each pair below 100 into digits,
+    // ceil(2^10 / 10).
+    lanes += (0x10000 - 100) * (((lanes * 0x147B) >> 19) & 0x0000007F0000007F);
+    lanes += (0x100 - 10) * (((lanes * 0x67) >> 10) & 0x000F000F000F000F);
+    // The last digit came out lowest.
+    return __builtin_bswap64(lanes);
 }
 
 } // namespace
@@ -74,21 +70,14 @@ DecimalForm decimal_form(double value) {
 
     // The sixteen digits are the integer part of the fraction times 10^16, exactly as sixteen
     // multiplications by ten would give them; the product fits 126 bits.
-    std::uint64_t d = static_cast<std::uint64_t>((fraction * ten_to_the_16) >> fraction_bits);
-    const auto high = static_cast<std::uint32_t>(d / 100'000'000);
-    auto low = static_cast<std::uint32_t>(d % 100'000'000);
-    char* digits = form.digits.data();
-    write_eight_digits(digits, high);
-    int count = 16;
-    if (low == 0) {
-        count = 8;
-        low = high; // never 0: the first digit is not
-    } else {
-        write_eight_digits(digits + 8, low);
-    }
-    for (; low % 10 == 0; low /= 10) {
-        --count;
-    }
+    const auto d = static_cast<std::uint64_t>((fraction * ten_to_the_16) >> fraction_bits);
+    const std::uint64_t high = eight_digit_bytes(d / 100'000'000);
+    const std::uint64_t low = eight_digit_bytes(d % 100'000'000);
+    constexpr std::uint64_t zeros = 0x3030303030303030;
+    const std::uint64_t text[2] = {high + zeros, low + zeros};
+    std::memcpy(form.digits.data(), text, sizeof text);
+    // The trailing zeros are the zero bytes at the top; the first digit is never 0.
+    const int count = low != 0 ? 16 - std::countl_zero(low) / 8 : 8 - std::countl_zero(high) / 8;
     form.digits.set_size(static_cast<std::size_t>(count));
     form.exponent = k;
     return form;

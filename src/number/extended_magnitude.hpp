@@ -42,13 +42,14 @@ constexpr ExtendedMagnitude magnitude_of_double(double value) {
 // a x b rounded to the 64-bit significand, both and the product within the normal range.
 constexpr ExtendedMagnitude times(ExtendedMagnitude a, ExtendedMagnitude b) {
     constexpr std::uint64_t half = std::uint64_t{1} << 63;
-    unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
-    // The product lies in [2^126, 2^128): one shift at most brings its top bit up.
-    const int top_clear = static_cast<int>(product >> 127) ^ 1;
-    product <<= top_clear;
-    int power = a.power + b.power + 64 - top_clear;
+    const unsigned __int128 product = static_cast<unsigned __int128>(a.significand) * b.significand;
     std::uint64_t high = static_cast<std::uint64_t>(product >> 64);
-    const auto low = static_cast<std::uint64_t>(product);
+    auto low = static_cast<std::uint64_t>(product);
+    // The product lies in [2^126, 2^128): one shift at most brings its top bit up.
+    const std::uint64_t top_clear = (high >> 63) ^ 1;
+    high = (high << top_clear) | ((low >> 63) & top_clear);
+    low <<= top_clear;
+    int power = a.power + b.power + 64 - static_cast<int>(top_clear);
     high +=
         static_cast<std::uint64_t>(low > half) | (static_cast<std::uint64_t>(low == half) & high);
     if (high == 0) { // carried out of all ones

@@ -63,38 +63,17 @@ RoundedValue round_half_up(const DecimalForm& form, int keep) {
     return rounded;
 }
 
-void append_exponent_form(std::string& out, const PictureField& field, const DecimalForm& form) {
-    int mi = field.int_places - 1; // one integer place stays reserved for the sign
-    int significant = mi + field.dec_places;
-    if (significant <= 0) {
-        significant = 1;
-        mi = 1;
-    }
-    const RoundedValue rounded = round_half_up(form, significant);
-    const int q = rounded.exponent - mi;
+// A picture taken apart, its literal texts viewed in place.
+struct FieldLayout {
+    std::string_view lead_text;
+    int int_places = 0;
+    bool has_point = false;
+    int dec_places = 0;
+    std::string_view trail_text;
+};
 
-    out += '%';
-    out += form.negative ? '-' : (mi > 0 ? ' ' : '0');
-    for (int i = 0; i < mi; ++i) {
-        out += rounded.digit(i);
-    }
-    if (field.has_point) {
-        out += '.';
-        for (int i = 0; i < field.dec_places; ++i) {
-            out += rounded.digit(mi + i);
-        }
-    }
-    const int magnitude = q < 0 ? -q : q;
-    out += 'D';
-    out += q < 0 ? '-' : '+';
-    out += magnitude >= 100 ? '%' : static_cast<char>('0' + magnitude / 10 % 10);
-    out += static_cast<char>('0' + magnitude % 10);
-}
-
-} // namespace
-
-PictureField picture_field(std::string_view picture) {
-    PictureField field;
+FieldLayout layout_of(std::string_view picture) {
+    FieldLayout field;
     std::size_t at = picture.find('#');
     if (at == std::string_view::npos) {
         field.lead_text = picture;
@@ -114,52 +93,103 @@ PictureField picture_field(std::string_view picture) {
     return field;
 }
 
-std::string format_picture(std::string_view picture, double value) {
-    const PictureField field = picture_field(picture);
-    const DecimalForm form = decimal_form(value);
+// Writes the field in exponent form at `out` and returns the end.
+char* write_exponent_form(char* out, const FieldLayout& field, const DecimalForm& form) {
+    int mi = field.int_places - 1; // one integer place stays reserved for the sign
+    int significant = mi + field.dec_places;
+    if (significant <= 0) {
+        significant = 1;
+        mi = 1;
+    }
+    const RoundedValue rounded = round_half_up(form, significant);
+    const int q = rounded.exponent - mi;
+
+    *out++ = '%';
+    *out++ = form.negative ? '-' : (mi > 0 ? ' ' : '0');
+    for (int i = 0; i < mi; ++i) {
+        *out++ = rounded.digit(i);
+    }
+    if (field.has_point) {
+        *out++ = '.';
+        for (int i = 0; i < field.dec_places; ++i) {
+            *out++ = rounded.digit(mi + i);
+        }
+    }
+    const int magnitude = q < 0 ? -q : q;
+    *out++ = 'D';
+    *out++ = q < 0 ? '-' : '+';
+    *out++ = magnitude >= 100 ? '%' : static_cast<char>('0' + magnitude / 10 % 10);
+    *out++ = static_cast<char>('0' + magnitude % 10);
+    return out;
+}
+
+// Writes the field, fitted or widened, at `out` and returns the end.
+char* write_field(char* out, const FieldLayout& field, const DecimalForm& form,
+                  const RoundedValue& rounded, int integer_digits, int excess) {
     const bool sign_shows = form.negative;
+    if (excess <= 0) {
+        int spare = -excess;
+        const bool leading_zero = integer_digits == 0 && spare >= 1;
+        if (leading_zero) {
+            --spare;
+        }
+        out = std::fill_n(out, spare, ' ');
+        if (sign_shows) {
+            *out++ = '-';
+        }
+        if (leading_zero) {
+            *out++ = '0';
+        }
+    } else {
+        *out++ = '%';
+        if (sign_shows) {
+            *out++ = '-';
+        }
+    }
+    for (int i = 0; i < integer_digits; ++i) {
+        *out++ = rounded.digit(i);
+    }
+    if (field.has_point) {
+        *out++ = '.';
+        const int zeros_first =
+            rounded.is_zero() ? field.dec_places : std::max(-rounded.exponent, 0);
+        for (int j = 0; j < field.dec_places; ++j) {
+            *out++ = j < zeros_first ? '0' : rounded.digit(integer_digits + j - zeros_first);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+PictureField picture_field(std::string_view picture) {
+    const FieldLayout layout = layout_of(picture);
+    return {std::string(layout.lead_text), layout.int_places, layout.has_point, layout.dec_places,
+            std::string(layout.trail_text)};
+}
+
+std::string format_picture(std::string_view picture, double value) {
+    const FieldLayout field = layout_of(picture);
+    const DecimalForm form = decimal_form(value);
     const RoundedValue rounded = round_half_up(form, form.exponent + field.dec_places);
 
     const int integer_digits = rounded.is_zero() ? 0 : std::max(rounded.exponent, 0);
-    const int need = integer_digits + (sign_shows ? 1 : 0);
+    const int need = integer_digits + (form.negative ? 1 : 0);
     const int excess = need - field.int_places;
 
-    std::string out = field.lead_text;
-    if (excess >= 5) {
-        append_exponent_form(out, field, form);
-    } else {
-        if (excess <= 0) {
-            int spare = -excess;
-            const bool leading_zero = integer_digits == 0 && spare >= 1;
-            if (leading_zero) {
-                --spare;
-            }
-            out.append(static_cast<std::size_t>(spare), ' ');
-            if (sign_shows) {
-                out += '-';
-            }
-            if (leading_zero) {
-                out += '0';
-            }
-        } else {
-            out += '%';
-            if (sign_shows) {
-                out += '-';
-            }
-        }
-        for (int i = 0; i < integer_digits; ++i) {
-            out += rounded.digit(i);
-        }
-        if (field.has_point) {
-            out += '.';
-            const int zeros_first =
-                rounded.is_zero() ? field.dec_places : std::max(-rounded.exponent, 0);
-            for (int j = 0; j < field.dec_places; ++j) {
-                out += j < zeros_first ? '0' : rounded.digit(integer_digits + j - zeros_first);
-            }
-        }
-    }
-    out += field.trail_text;
+    // The widest field: "%", the sign and the integer places widened by four, or the exponent
+    // form's "%", sign, places and "D+nn"; the point and its places after either. Within the
+    // string's own storage for the program's pictures.
+    const std::size_t point_part =
+        field.has_point ? 1 + static_cast<std::size_t>(field.dec_places) : 0;
+    const std::size_t widest =
+        static_cast<std::size_t>(std::max(field.int_places, 2)) + 5 + point_part;
+    std::string out(field.lead_text.size() + widest + field.trail_text.size(), '\0');
+    char* at = std::copy(field.lead_text.begin(), field.lead_text.end(), out.data());
+    at = excess >= 5 ? write_exponent_form(at, field, form)
+                     : write_field(at, field, form, rounded, integer_digits, excess);
+    at = std::copy(field.trail_text.begin(), field.trail_text.end(), at);
+    out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
 }
 
