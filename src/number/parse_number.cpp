@@ -90,10 +90,10 @@ public:
 
     DecimalRecord read() {
         DecimalRecord record;
-        if (const char c = next(); c == '+' || c == '-') {
-            record.negative = c == '-';
-            ++at_;
-        }
+        // Without branches: a sign is there about half the time.
+        const char c = next();
+        record.negative = c == '-';
+        at_ += static_cast<int>(c == '+' || c == '-');
         read_mantissa(record);
         read_exponent(record);
         record.suffix = next();
@@ -194,11 +194,9 @@ private:
         }
         record.exponent_letter = true;
         ++at_;
-        bool negative = false;
-        if (const char sign = next(); sign == '+' || sign == '-') {
-            negative = sign == '-';
-            ++at_;
-        }
+        const char sign = next();
+        const bool negative = sign == '-';
+        at_ += static_cast<int>(sign == '+' || sign == '-');
         // Clamped once a run: a value past the ceiling stays past it with more digits.
         std::int64_t exponent = 0;
         while (is_digit(next())) {
@@ -265,8 +263,10 @@ void check_suffix_range(char suffix, double value) {
 
 // An integer suffix also asks for digits without a point or an exponent.
 void check_decimal_suffix(const DecimalRecord& record, double value) {
-    if ((record.suffix == '%' || record.suffix == '&') &&
-        (record.point || record.exponent_letter || !record.any_digit)) {
+    if (record.suffix != '%' && record.suffix != '&') {
+        return;
+    }
+    if (record.point || record.exponent_letter || !record.any_digit) {
         raise_failure(error_type_mismatch);
     }
     check_suffix_range(record.suffix, value);
