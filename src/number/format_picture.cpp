@@ -63,38 +63,8 @@ RoundedValue round_half_up(const DecimalForm& form, int keep) {
     return rounded;
 }
 
-// A picture taken apart, its literal texts viewed in place.
-struct FieldLayout {
-    std::string_view lead_text;
-    int int_places = 0;
-    bool has_point = false;
-    int dec_places = 0;
-    std::string_view trail_text;
-};
-
-FieldLayout layout_of(std::string_view picture) {
-    FieldLayout field;
-    std::size_t at = picture.find('#');
-    if (at == std::string_view::npos) {
-        field.lead_text = picture;
-        return field;
-    }
-    field.lead_text = picture.substr(0, at);
-    for (; at < picture.size() && picture[at] == '#'; ++at) {
-        ++field.int_places;
-    }
-    if (at < picture.size() && picture[at] == '.') {
-        field.has_point = true;
-        for (++at; at < picture.size() && picture[at] == '#'; ++at) {
-            ++field.dec_places;
-        }
-    }
-    field.trail_text = picture.substr(at);
-    return field;
-}
-
 // Writes the field in exponent form at `out` and returns the end.
-char* write_exponent_form(char* out, const FieldLayout& field, const DecimalForm& form) {
+char* write_exponent_form(char* out, const PictureField& field, const DecimalForm& form) {
     int mi = field.int_places - 1; // one integer place stays reserved for the sign
     int significant = mi + field.dec_places;
     if (significant <= 0) {
@@ -124,7 +94,7 @@ char* write_exponent_form(char* out, const FieldLayout& field, const DecimalForm
 }
 
 // Writes the field, fitted or widened, at `out` and returns the end.
-char* write_field(char* out, const FieldLayout& field, const DecimalForm& form,
+char* write_field(char* out, const PictureField& field, const DecimalForm& form,
                   const RoundedValue& rounded, int integer_digits, int excess) {
     const bool sign_shows = form.negative;
     if (excess <= 0) {
@@ -163,13 +133,28 @@ char* write_field(char* out, const FieldLayout& field, const DecimalForm& form,
 } // namespace
 
 PictureField picture_field(std::string_view picture) {
-    const FieldLayout layout = layout_of(picture);
-    return {std::string(layout.lead_text), layout.int_places, layout.has_point, layout.dec_places,
-            std::string(layout.trail_text)};
+    PictureField field;
+    std::size_t at = picture.find('#');
+    if (at == std::string_view::npos) {
+        field.lead_text = picture;
+        return field;
+    }
+    field.lead_text = picture.substr(0, at);
+    for (; at < picture.size() && picture[at] == '#'; ++at) {
+        ++field.int_places;
+    }
+    if (at < picture.size() && picture[at] == '.') {
+        field.has_point = true;
+        for (++at; at < picture.size() && picture[at] == '#'; ++at) {
+            ++field.dec_places;
+        }
+    }
+    field.trail_text = picture.substr(at);
+    return field;
 }
 
 std::string format_picture(std::string_view picture, double value) {
-    const FieldLayout field = layout_of(picture);
+    const PictureField field = picture_field(picture);
     const DecimalForm form = decimal_form(value);
     const RoundedValue rounded = round_half_up(form, form.exponent + field.dec_places);
 
