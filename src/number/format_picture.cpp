@@ -134,8 +134,11 @@ char* write_field(char* out, const PictureField& field, const DecimalForm& form,
 
 PictureField picture_field(std::string_view picture) {
     PictureField field;
-    std::size_t at = picture.find('#');
-    if (at == std::string_view::npos) {
+    std::size_t at = 0;
+    while (at < picture.size() && picture[at] != '#') {
+        ++at;
+    }
+    if (at == picture.size()) {
         field.lead_text = picture;
         return field;
     }
@@ -156,11 +159,7 @@ PictureField picture_field(std::string_view picture) {
 std::string format_picture(std::string_view picture, double value) {
     const PictureField field = picture_field(picture);
     const DecimalForm form = decimal_form(value);
-    const RoundedValue rounded = round_half_up(form, form.exponent + field.dec_places);
-
-    const int integer_digits = rounded.is_zero() ? 0 : std::max(rounded.exponent, 0);
-    const int need = integer_digits + (form.negative ? 1 : 0);
-    const int excess = need - field.int_places;
+    const int sign_place = form.negative ? 1 : 0;
 
     // The widest field: "%", the sign and the integer places widened by four, or the exponent
     // form's "%", sign, places and "D+nn"; the point and its places after either. Within the
@@ -171,8 +170,17 @@ std::string format_picture(std::string_view picture, double value) {
         static_cast<std::size_t>(std::max(field.int_places, 2)) + 5 + point_part;
     std::string out(field.lead_text.size() + widest + field.trail_text.size(), '\0');
     char* at = std::copy(field.lead_text.begin(), field.lead_text.end(), out.data());
-    at = excess >= 5 ? write_exponent_form(at, field, form)
-                     : write_field(at, field, form, rounded, integer_digits, excess);
+    // Rounding keeps at least one digit of a value with this many integer digits and raises its
+    // exponent, if at all: so far beyond the field it takes the exponent form, rounded or not.
+    if (form.exponent + sign_place - field.int_places >= 5) {
+        at = write_exponent_form(at, field, form);
+    } else {
+        const RoundedValue rounded = round_half_up(form, form.exponent + field.dec_places);
+        const int integer_digits = rounded.is_zero() ? 0 : std::max(rounded.exponent, 0);
+        const int excess = integer_digits + sign_place - field.int_places;
+        at = excess >= 5 ? write_exponent_form(at, field, form)
+                         : write_field(at, field, form, rounded, integer_digits, excess);
+    }
     at = std::copy(field.trail_text.begin(), field.trail_text.end(), at);
     out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
