@@ -67,7 +67,7 @@ std::uint32_t leading_value(std::uint64_t bytes, int count) {
 constexpr std::uint32_t small_powers[] = {1,      10,      100,      1000,     10000,
                                           100000, 1000000, 10000000, 100000000};
 
-// Counters of characters cannot overflow: a text is shorter than 2^63.
+// What a decimal text says, before any arithmetic.
 struct DecimalRecord {
     bool negative = false;
     bool any_digit = false; // a digit, significant or not
@@ -76,7 +76,7 @@ struct DecimalRecord {
     std::uint64_t whole = 0; // the first 18 significant digits: 0 only without any
     int kept = 0;            // how many digits `whole` holds
     // Significant digits before the point, or minus the zeros between the point and the first
-    // significant digit when that stands after it.
+    // significant digit when that stands after it; a count of characters, which cannot overflow.
     std::int64_t point_position = 0;
     std::int64_t exponent = 0; // with its sign, at most 32767 in size
     char suffix = '\0';        // upper case; '\0' at the end of the text
