@@ -133,6 +133,28 @@ void keep_digits(DecimalRecord& record, std::uint64_t bytes, int count) {
     }
 }
 
+// A run of digits one at a time: faster than eight at a time for the one to four digits of most
+// runs, whose value takes fewer steps than the eight bytes' combining.
+const char* read_scalar_run(const char* at, const char* end, DecimalRecord& record) {
+    for (; at != end && is_digit(*at); ++at) {
+        if (record.kept < significant_digits_kept) {
+            record.whole = record.whole * 10 + static_cast<std::uint64_t>(*at - '0');
+            ++record.kept;
+        }
+    }
+    return at;
+}
+
+// A run of digits after the point: eight at a time when it fills eight bytes, as the free form's
+// sixteen digits do, otherwise one at a time.
+const char* read_fraction_run(const char* begin, const char* at, const char* end,
+                              DecimalRecord& record) {
+    if (leading_digits(eight_ahead(begin, at, end)) == 8) {
+        return read_digit_run(begin, at, end, record);
+    }
+    return read_scalar_run(at, end, record);
+}
+
 // The texts that the free form writes and people type, in one pass: [sign] digits [. digits]
 // [E or D [sign] digits] and blanks after them, nothing passed over within. The same record as
 // DecimalReader gives; false for any other text, which DecimalReader then reads.
@@ -147,7 +169,7 @@ bool read_plain(const char* begin, const char* at, const char* end, DecimalRecor
     }
     record.any_digit = at != integer;
     const char* const significant = at;
-    at = read_digit_run(begin, at, end, record);
+    at = read_scalar_run(at, end, record);
     const std::int64_t before_point = at - significant;
     std::int64_t zeros_after_point = 0;
     if (at != end && *at == '.') {
@@ -161,7 +183,7 @@ bool read_plain(const char* begin, const char* at, const char* end, DecimalRecor
             zeros_after_point = at - zeros;
             record.any_digit = record.any_digit || zeros_after_point != 0;
         }
-        at = read_digit_run(begin, at, end, record);
+        at = read_fraction_run(begin, at, end, record);
     }
     record.any_digit = record.any_digit || record.whole != 0;
     record.point_position = before_point > 0 ? before_point : -zeros_after_point;
@@ -312,9 +334,12 @@ double scaled_value(const DecimalRecord& record) {
             powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)]);
         const auto beyond_double = static_cast<std::uint32_t>(guess.significand & 0x7FF);
         const int biased = guess.power + 63 + 1023;
-        if (beyond_double - (0x400 - 32) >= 64 && biased >= 2 && biased <= 0x7FD) {
-            const double magnitude = to_double(guess);
-            return record.negative ? -magnitude : magnitude;
+        if (beyond_double - (0x400 - 32) >= 64 && static_cast<unsigned>(biased - 2) <= 0x7FD - 2) {
+            // A normal double, rounded to nearest: not a tie, and no carry beyond the normal range.
+            const std::uint64_t kept = (guess.significand >> 11) + (beyond_double >> 10);
+            const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + kept +
+                                       (static_cast<std::uint64_t>(record.negative) << 63);
+            return talmeron::bit_cast<double>(bits);
         }
     }
     const std::uint64_t whole = record.whole * fill[significant_digits_kept - record.kept];
