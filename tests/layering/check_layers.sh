@@ -17,7 +17,8 @@ declare -A uses=(
     [terminal]="console core"
     [platform/posix]="terminal console core"
     [platform/web]="console core"
-    [platform/web/web_main.cpp]="platform/web dialogue program report console number solution core"
+    [platform/web/web_main.cpp]="platform/web platform/web/page_records dialogue program report console number solution core"
+    [platform/web/page_records]="platform/web dialogue report console number solution core"
     [main.cpp]="dialogue program report console number solution core terminal platform/posix"
 )
 # Standard C++ headers that stand for the system all the same: threads, signals and files.
@@ -26,6 +27,7 @@ system_like=" thread mutex condition_variable future csignal fstream filesystem 
 layer_of() {
     case $1 in
         platform/web/web_main.cpp) echo "$1" ;; # the page's entry, as main.cpp is the terminal's
+        platform/web/page_records.*) echo "${1%.*}" ;; # what the entry tells the page of a pass
         platform/*/*) echo "${1%/*}" ;;
         */*) echo "${1%%/*}" ;;
         *) echo "$1" ;;

@@ -2,16 +2,18 @@
 
 #include <emscripten.h>
 
+#include "console/keyboard_buffer_capacity.hpp"
 #include "console/keyboard_watcher.hpp"
 
 namespace talmeron {
 
 namespace {
 
-// The page's side, in page.js.
+// The page's side, in page.js. The cells are the screen's codes, row by row, width by height;
+// row and column count from 1; the shape is "hidden", "underline" or "half".
 EM_JS(void, page_present,
-      (const std::uint8_t* cells, int width, int height, int row, int column, int shape),
-      { Module.talmeronPage.present(cells, width, height, row, column, shape); });
+      (const std::uint8_t* cells, int width, int height, int row, int column, const char* shape),
+      { Module.talmeronPage.present(cells, width, height, row, column, UTF8ToString(shape)); });
 EM_JS(void, page_beep, (), { Module.talmeronPage.beep(); });
 EM_JS(void, page_print, (const char* bytes, int length),
       { Module.talmeronPage.print(bytes, length); });
@@ -21,16 +23,16 @@ EM_JS(void, page_wake, (), { Module.talmeronPage.wake(); });
 EM_JS(void, page_indicators, (int paused, int echoing),
       { Module.talmeronPage.indicators(paused, echoing); });
 
-int shape_number(CursorShape shape) {
+const char* shape_name(CursorShape shape) {
     switch (shape) {
     case CursorShape::underline:
-        return 1;
+        return "underline";
     case CursorShape::half_block:
-        return 2;
+        return "half";
     case CursorShape::hidden:
         break;
     }
-    return 0;
+    return "hidden";
 }
 
 } // namespace
@@ -45,7 +47,7 @@ void WebDevice::deliver(const KeyEvent& event) {
         beep();
     }
     if (arrival.key) {
-        if (keys_.size() < buffer_limit) {
+        if (keys_.size() < keyboard_buffer_capacity) {
             keys_.push_back(*arrival.key);
         } else {
             beep();
@@ -94,7 +96,7 @@ void WebDevice::print(std::string_view bytes, const FailureSite&) {
 void WebDevice::present(const ScreenModel& screen) {
     tell_indicators();
     page_present(screen.cells().data(), screen.width(), screen.height(), screen.row(),
-                 screen.column(), shape_number(screen.cursor_shape()));
+                 screen.column(), shape_name(screen.cursor_shape()));
 }
 
 } // namespace talmeron
