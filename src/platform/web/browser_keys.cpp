@@ -1,6 +1,5 @@
 #include "platform/web/browser_keys.hpp"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>

@@ -1,7 +1,7 @@
-// What the page's script receives of each pass: one JSON record each, written here alone, with
-// every text the page shows already made by the program's own formatters, so that the script
-// only lays strings out. Numbers have 17 significant digits, so that they read back as the same
-// doubles; texts are UTF-8.
+// What the page's script receives of each pass (through web_page_calls.hpp, every call into the
+// page): one JSON record each, written here alone, with every text the page shows already made by
+// the program's own formatters, so that the script only lays strings out. Numbers have 17
+// significant digits, so that they read back as the same doubles; texts are UTF-8.
 //
 // A pass begins:  {"lat":L,"dec":D,"latSign":"N","decSign":"S"}
 // Its report:     the same fields and "result":{"contrary":B,"latBelowDec":B,"alt":A,"t":T,

@@ -1,27 +1,12 @@
 #include "platform/web/web_device.hpp"
 
-#include <emscripten.h>
-
 #include "console/keyboard_buffer_capacity.hpp"
 #include "console/keyboard_watcher.hpp"
+#include "platform/web/web_page_calls.hpp"
 
 namespace talmeron {
 
 namespace {
-
-// The page's side, in page.js. The cells are the screen's codes, row by row, width by height;
-// row and column count from 1; the shape is "hidden", "underline" or "half".
-EM_JS(void, page_present,
-      (const std::uint8_t* cells, int width, int height, int row, int column, const char* shape),
-      { Module.talmeronPage.present(cells, width, height, row, column, UTF8ToString(shape)); });
-EM_JS(void, page_beep, (), { Module.talmeronPage.beep(); });
-EM_JS(void, page_print, (const char* bytes, int length),
-      { Module.talmeronPage.print(bytes, length); });
-// Hands control back to the browser until the page wakes the program or the limit passes.
-EM_ASYNC_JS(void, page_wait, (int limit_ms), { await Module.talmeronPage.sleep(limit_ms); });
-EM_JS(void, page_wake, (), { Module.talmeronPage.wake(); });
-EM_JS(void, page_indicators, (int paused, int echoing),
-      { Module.talmeronPage.indicators(paused, echoing); });
 
 const char* shape_name(CursorShape shape) {
     switch (shape) {
@@ -54,7 +39,7 @@ void WebDevice::deliver(const KeyEvent& event) {
         }
     }
     if (arrival.requested || !keys_.empty()) {
-        page_wake();
+        page::wake();
     }
 }
 
@@ -69,7 +54,7 @@ std::optional<Key> WebDevice::take_key() {
 
 void WebDevice::wait_for_key(std::chrono::milliseconds limit) {
     tell_indicators();
-    page_wait(static_cast<int>(limit.count()));
+    page::wait(static_cast<int>(limit.count()));
 }
 
 void WebDevice::tell_indicators() {
@@ -81,22 +66,22 @@ void WebDevice::tell_indicators() {
     if (paused != told_paused_ || echoing_ != told_echoing_) {
         told_paused_ = paused;
         told_echoing_ = echoing_;
-        page_indicators(paused, echoing_);
+        page::indicators(paused, echoing_);
     }
 }
 
 void WebDevice::beep() {
-    page_beep();
+    page::beep();
 }
 
 void WebDevice::print(std::string_view bytes, const FailureSite&) {
-    page_print(bytes.data(), static_cast<int>(bytes.size()));
+    page::print(bytes);
 }
 
 void WebDevice::present(const ScreenModel& screen) {
     tell_indicators();
-    page_present(screen.cells().data(), screen.width(), screen.height(), screen.row(),
-                 screen.column(), shape_name(screen.cursor_shape()));
+    page::present(screen.cells().data(), screen.width(), screen.height(), screen.row(),
+                  screen.column(), shape_name(screen.cursor_shape()));
 }
 
 } // namespace talmeron

@@ -13,6 +13,7 @@
 #include "platform/web/browser_keys.hpp"
 #include "platform/web/page_records.hpp"
 #include "platform/web/web_device.hpp"
+#include "platform/web/web_page_calls.hpp"
 #include "program/frame.hpp"
 #include "solution/pass_chart.hpp"
 
@@ -20,33 +21,22 @@ namespace talmeron {
 
 namespace {
 
-EM_JS(void, page_start_up_text, (const char* text, int length),
-      { Module.talmeronPage.startUpText(UTF8ToString(text, length)); });
-EM_JS(void, page_entries_started, (), { Module.talmeronPage.entriesStarted(); });
-// The records of page_records.hpp.
-EM_JS(void, page_pass_started, (const char* json, int length),
-      { Module.talmeronPage.passStarted(UTF8ToString(json, length)); });
-EM_JS(void, page_report_written, (const char* json, int length),
-      { Module.talmeronPage.reportWritten(UTF8ToString(json, length)); });
-
 WebDevice* running_device = nullptr;
 
 // A pass's values for the page, which shows its chart beside the console.
 class PageListener final : public PassListener {
 public:
-    void entries_started() override { page_entries_started(); }
+    void entries_started() override { page::entries_started(); }
     void pass_started(const PassValues& values) override {
-        const std::string json = pass_started_json(values);
-        page_pass_started(json.data(), static_cast<int>(json.size()));
+        page::pass_started(pass_started_json(values));
     }
     void report_written(const PassValues& values, const CrossingResult& result) override {
         // Drawn from the result the report has just written, so that the two cannot disagree.
         const std::optional<PassChart> chart =
             build_pass_chart(values.lat, values.lat_sign, values.dec, result);
-        const std::string json = report_written_json(
+        page::report_written(report_written_json(
             values, result,
-            chart ? pass_chart_json(*chart, values.lat_sign, values.dec_sign) : std::string());
-        page_report_written(json.data(), static_cast<int>(json.size()));
+            chart ? pass_chart_json(*chart, values.lat_sign, values.dec_sign) : std::string()));
     }
 };
 
@@ -55,8 +45,7 @@ public:
 void tell_start_up_text(const std::optional<std::string>& no87) {
     std::string text(no87_text(no87).value_or(""));
     text.erase(text.find_last_not_of(' ') + 1);
-    const std::string shown = utf8_from_cp437(text);
-    page_start_up_text(shown.data(), static_cast<int>(shown.size()));
+    page::start_up_text(utf8_from_cp437(text));
 }
 
 } // namespace
