@@ -1,6 +1,7 @@
 // The number texts against the C and C++ libraries' conversions, on the same values side by side,
 // followed by the ratios of their times per value and whether each meets its goal. Figures only:
 // the run always succeeds.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -14,13 +15,13 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "core/runtime_failure.hpp"
 #include "number/number_text.hpp"
-#include "solution/pass.hpp"
 
 namespace talmeron {
 namespace {
@@ -28,8 +29,9 @@ namespace {
 struct InputSet {
     std::string name;
     std::vector<double> values;
-    std::vector<std::string> free_texts;    // what parse_number reads back
-    std::vector<std::string> library_texts; // %.17g, what strtod and from_chars read
+    std::vector<std::string> free_texts; // what parse_number reads back
+    // The shortest text that reads back as the value, what strtod and from_chars read.
+    std::vector<std::string> library_texts;
 };
 
 // Only values whose free text reads back are kept, so that every benchmark of a set runs on the
@@ -44,10 +46,10 @@ InputSet make_set(std::string name, const std::vector<double>& candidates) {
             continue;
         }
         char library_text[32];
-        std::snprintf(library_text, sizeof library_text, "%.17g", value);
+        const auto end = std::to_chars(library_text, library_text + sizeof library_text, value).ptr;
         set.values.push_back(value);
         set.free_texts.push_back(free_text);
-        set.library_texts.emplace_back(library_text);
+        set.library_texts.emplace_back(library_text, end);
     }
     return set;
 }
@@ -67,34 +69,19 @@ InputSet random_set() {
     return make_set("random", values);
 }
 
-// Latitudes, declinations, angles and minutes as the dialogue and the report meet them.
+// The program's own kind: angles of 0 to 360 degrees and minutes of 0 to 60 with two to four
+// decimals, as the dialogue reads them and the report shows them.
 InputSet navigator_set() {
-    return make_set("navigator", {
-                                     23.5,
-                                     359.99,
-                                     30,
-                                     zero_latitude,
-                                     51.39465392980924,
-                                     -0.004,
-                                     270,
-                                     117.8193,
-                                     0,
-                                     90,
-                                     -23.44,
-                                     180,
-                                     12.5,
-                                     59.9,
-                                     0.5,
-                                     45.25,
-                                     1.0 / 60,
-                                     42.358333333333334,
-                                     -71.06,
-                                     8.6,
-                                     300.5,
-                                     66.56,
-                                     14.999999999999998,
-                                     242.73861666213015,
-                                 });
+    std::mt19937_64 generator(0xA4C1E);
+    std::vector<double> values;
+    constexpr double units[] = {100, 1000, 10000};
+    while (values.size() < 4096) {
+        const double unit = units[generator() % 3];
+        const double top = values.size() % 2 == 0 ? 360 : 60;
+        values.push_back(static_cast<double>(generator() % static_cast<std::uint64_t>(top * unit)) /
+                         unit);
+    }
+    return make_set("navigator", values);
 }
 
 // Values processed by each benchmark in one iteration, by benchmark name.
@@ -165,7 +152,7 @@ void register_set(const InputSet& set) {
 }
 
 // The console report as usual, and beside it the CPU time per value of every benchmark: the
-// average of its runs, or the mean of its repetitions when only aggregates are reported.
+// median of its repetitions, or the average of its runs when there are no aggregates.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     CollectingReporter() : ConsoleReporter(OO_Tabular) {}
@@ -185,8 +172,8 @@ public:
             if (run.run_type == Run::RT_Iteration) {
                 times.run_sum += per_value;
                 ++times.runs;
-            } else if (run.aggregate_name == "mean" && run.aggregate_unit == benchmark::kTime) {
-                times.mean = per_value;
+            } else if (run.aggregate_name == "median" && run.aggregate_unit == benchmark::kTime) {
+                times.median = per_value;
             }
         }
     }
@@ -197,15 +184,15 @@ public:
         if (times == times_.end()) {
             return -1;
         }
-        return times->second.runs > 0 ? times->second.run_sum / times->second.runs
-                                      : times->second.mean;
+        return times->second.median > 0 ? times->second.median
+                                        : times->second.run_sum / times->second.runs;
     }
 
 private:
     struct Times {
         double run_sum = 0;
         int runs = 0;
-        double mean = -1;
+        double median = -1;
     };
     std::map<std::string, Times> times_;
 };
@@ -214,15 +201,18 @@ struct Goal {
     const char* ours;
     const char* theirs;
     const char* theirs_label;
-    double least_speed_up; // their time over ours
+    double most_time; // our time over theirs
     const char* wording;
 };
 
+// The formatters against the sixteen significant digits of the libraries (the work of both is
+// the sixteen-digit form), the parse against the shortest text that reads back.
 constexpr Goal goals[] = {
-    {"format_free", "snprintf_15e", "snprintf(\"%.15e\")", 5.0, "at least 5x faster (>= 5x)"},
-    {"format_free", "to_chars", "std::to_chars", 1 / 1.5, "within 1.5x (>= 0.67x)"},
-    {"parse_number", "strtod", "strtod", 3.0, "at least 3x faster (>= 3x)"},
-    {"parse_number", "from_chars", "std::from_chars", 1 / 1.5, "within 1.5x (>= 0.67x)"},
+    {"format_free", "to_chars", "std::to_chars", 1.0, "at most 1.0x"},
+    {"format_picture", "to_chars", "std::to_chars", 1.0, "at most 1.0x"},
+    {"parse_number", "from_chars", "std::from_chars", 1.0, "at most 1.0x"},
+    {"format_free", "snprintf_15e", "snprintf(\"%.15e\")", 0.2, "at least 5x faster (<= 0.2x)"},
+    {"parse_number", "strtod", "strtod", 1 / 3.0, "at least 3x faster (<= 0.33x)"},
 };
 
 // The ratios also go, one tab-separated row each, to the file that TALMERON_BENCH_ROWS names, for
@@ -231,31 +221,31 @@ void print_ratios(const CollectingReporter& reporter, const std::vector<std::str
     std::ostringstream rows;
     std::ostringstream table;
     table << std::fixed << std::setprecision(2);
-    table << "\nTimes per value (CPU) and their ratios; speed-up is their time over ours.\n\n";
-    table << std::left << std::setw(10) << "set" << std::setw(14) << "ours" << std::setw(20)
+    table << "\nTimes per value (CPU, median of the repetitions) and our time over theirs.\n\n";
+    table << std::left << std::setw(10) << "set" << std::setw(16) << "ours" << std::setw(20)
           << "against" << std::right << std::setw(10) << "ours ns" << std::setw(12) << "theirs ns"
-          << std::setw(10) << "speed-up"
-          << "  " << std::left << std::setw(28) << "goal"
+          << std::setw(8) << "ratio"
+          << "  " << std::left << std::setw(30) << "goal"
           << "result\n";
     for (const std::string& set_name : set_names) {
         for (const Goal& goal : goals) {
             const double ours = reporter.per_value(std::string(goal.ours) + "/" + set_name);
             const double theirs = reporter.per_value(std::string(goal.theirs) + "/" + set_name);
-            table << std::left << std::setw(10) << set_name << std::setw(14) << goal.ours
+            table << std::left << std::setw(10) << set_name << std::setw(16) << goal.ours
                   << std::setw(20) << goal.theirs_label << std::right;
             if (ours <= 0 || theirs <= 0) {
-                table << std::setw(32) << ""
-                      << "  " << std::left << std::setw(28) << goal.wording << "not run\n";
+                table << std::setw(30) << ""
+                      << "  " << std::left << std::setw(30) << goal.wording << "not run\n";
                 continue;
             }
-            const double speed_up = theirs / ours;
-            const char* result = speed_up >= goal.least_speed_up ? "met" : "missed";
-            table << std::setw(10) << ours << std::setw(12) << theirs << std::setw(9) << speed_up
+            const double ratio = ours / theirs;
+            const char* result = ratio <= goal.most_time ? "met" : "missed";
+            table << std::setw(10) << ours << std::setw(12) << theirs << std::setw(7) << ratio
                   << "x"
-                  << "  " << std::left << std::setw(28) << goal.wording << result << '\n';
+                  << "  " << std::left << std::setw(30) << goal.wording << result << '\n';
             rows << goal.ours << " against " << goal.theirs_label << ", " << set_name << " values\t"
-                 << std::fixed << std::setprecision(2) << speed_up << "x (" << ours
-                 << " ns against " << theirs << " ns)\t" << goal.wording << '\t' << result << '\n';
+                 << std::fixed << std::setprecision(2) << ratio << "x (" << ours << " ns against "
+                 << theirs << " ns)\t" << goal.wording << '\t' << result << '\n';
         }
     }
     std::cout << table.str() << std::flush;
@@ -269,7 +259,22 @@ void print_ratios(const CollectingReporter& reporter, const std::vector<std::str
 
 int main(int argc, char** argv) {
     using namespace talmeron;
-    benchmark::Initialize(&argc, argv);
+    // Nine repetitions, their aggregates alone, unless the command line says otherwise.
+    std::vector<char*> arguments(argv, argv + argc);
+    auto given = [&arguments](std::string_view flag) {
+        return std::any_of(arguments.begin(), arguments.end(),
+                           [flag](const char* a) { return std::string_view(a).starts_with(flag); });
+    };
+    std::string repetitions = "--benchmark_repetitions=9";
+    std::string aggregates = "--benchmark_report_aggregates_only=true";
+    if (!given("--benchmark_repetitions")) {
+        arguments.push_back(repetitions.data());
+        if (!given("--benchmark_report_aggregates_only")) {
+            arguments.push_back(aggregates.data());
+        }
+    }
+    int count = static_cast<int>(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     const InputSet sets[] = {random_set(), navigator_set()};
     for (const InputSet& set : sets) {
         register_set(set);

@@ -38,7 +38,7 @@ constexpr int blanks = 5;
 constexpr int backspaces = 10;
 constexpr int left_moves = 10;
 constexpr int inserted = 10;
-constexpr int timing_runs = 30;
+constexpr int timing_runs = 15;
 constexpr int warm_up_runs = 3;
 // Quiet time after a key's effect is on the screen, to catch anything written after it.
 constexpr milliseconds key_quiet{50};
@@ -301,24 +301,27 @@ std::optional<double> time_to_screen(const std::string& program,
 
 struct Timing {
     std::vector<double> talmeron;
+    std::vector<double> curses; // the same prompt through curses
     std::vector<double> hello;
     int failures = 0;
 };
 
 Timing measure_start_up(const Settings& settings) {
-    const auto talmeron_drawn = [](PtySession& s) { return wait_for_prompt(s, first_prompt); };
+    const auto prompt_drawn = [](PtySession& s) { return wait_for_prompt(s, first_prompt); };
     const auto hello_drawn = [](PtySession& s) { return s.wait_for_text(hello_text); };
     Timing timing;
-    // Alternated, so that a change in the machine's load falls on both alike.
+    // Alternated, so that a change in the machine's load falls on all alike.
     for (int run = 0; run < warm_up_runs + timing_runs; ++run) {
-        const std::optional<double> t = time_to_screen(settings.talmeron, talmeron_drawn);
+        const std::optional<double> t = time_to_screen(settings.talmeron, prompt_drawn);
+        const std::optional<double> c = time_to_screen(settings.curses, prompt_drawn);
         const std::optional<double> h = time_to_screen(settings.hello, hello_drawn);
-        if (!t || !h) {
+        if (!t || !c || !h) {
             ++timing.failures;
             continue;
         }
         if (run >= warm_up_runs) {
             timing.talmeron.push_back(*t);
+            timing.curses.push_back(*c);
             timing.hello.push_back(*h);
         }
     }
@@ -480,7 +483,9 @@ int run(const Settings& settings) {
             const double h = median(timing.hello);
             const std::string runs = " (" + std::to_string(timing.talmeron.size()) + ")";
             rows.push_back({"start to first prompt, median" + runs,
-                            milliseconds_text(timing.talmeron), "-", "-"});
+                            milliseconds_text(timing.talmeron), "< 2 ms", verdict(t < 0.002)});
+            rows.push_back({"curses: start to the same prompt, median" + runs,
+                            milliseconds_text(timing.curses), "-", "-"});
             rows.push_back({"static hello world to its line, median" + runs,
                             milliseconds_text(timing.hello), "-", "-"});
             std::ostringstream ratio;

@@ -1,11 +1,18 @@
 // The picture of the browser page in the README: a real pass typed into build/web/talmeron.html
-// in headless Chromium, printer echo on, the pass's chart beside the screen. Run after
-// `make web web-deps`:
+// in headless Chromium, printer echo on, the pass's chart beside the screen. `make web-screenshot`
+// builds what it needs and runs it; by hand, after `make web web-deps`:
 //
 //     node docs/web_screenshot.mjs [OUT.png]
 import path from 'node:path';
 
-import { fileUrl, launchBrowser, repo, typeText, waitForPrompt } from '../tests/web/browser.js';
+// The browser driver comes from `make web-deps`; without it, say so rather than a module trace.
+const { fileUrl, launchBrowser, repo, typeText, waitForPrompt } =
+  await import('../tests/web/browser.js').catch((error) => {
+    if (error.code !== 'ERR_MODULE_NOT_FOUND') throw error;
+    console.error(`${error.message}\nThe browser driver is not installed: run \`make web-screenshot\`, ` +
+      'or `make web web-deps` first.');
+    process.exit(1);
+  });
 
 const out = process.argv[2] || path.join(repo, 'docs/web_screenshot.png');
 const browser = await launchBrowser();

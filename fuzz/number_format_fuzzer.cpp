@@ -1,7 +1,7 @@
 // A double from eight bytes, and a picture from the rest: the sixteen-digit form keeps its
 // invariants and is the correctly rounded one (or, next to a halfway point, its neighbour), the
 // texts hold only the characters and widths they may, the free text reads back as its digits do,
-// and nothing throws.
+// the scaling by a power of ten keeps the working type's bits, and nothing throws.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -14,8 +14,10 @@
 #include <string>
 #include <string_view>
 
-#include "number/number_text.hpp"
+#include "core/floating_point.hpp"
 #include "core/runtime_failure.hpp"
+#include "number/number_text.hpp"
+#include "number/powers_of_ten.hpp"
 
 namespace talmeron {
 namespace {
@@ -214,6 +216,31 @@ void check_any_picture(std::string_view picture, double value) {
     require(text.size() >= field.lead_text.size() + field.trail_text.size());
 }
 
+ext as_ext(ExtendedMagnitude m) {
+    return make_ext(m.significand, m.power);
+}
+
+// The scaling on the extended format's integer fields gives the working type's own bits: each
+// table product as the type multiplies, and the rounding to a double as the type stores one.
+void check_scaling(double value, int n) {
+    if (value == 0) {
+        return;
+    }
+    const ExtendedMagnitude m = magnitude_of_double(value);
+    const powers_of_ten::PowerTable& table =
+        n < 0 ? powers_of_ten::negative : powers_of_ten::positive;
+    const unsigned magnitude = static_cast<unsigned>(n < 0 ? -n : n);
+    ext expected = as_ext(m);
+    expected *= as_ext(table.units[magnitude & 7]);
+    expected *= as_ext(table.eights[(magnitude >> 3) & 7]);
+    expected *= as_ext(table.sixty_fours[magnitude >> 6]);
+    const ExtendedMagnitude scaled = powers_of_ten::scale(m, n);
+    require(as_ext(scaled) == expected);
+    const double ours = to_double(scaled);
+    const double theirs = static_cast<double>(expected);
+    require(std::memcmp(&ours, &theirs, sizeof ours) == 0);
+}
+
 } // namespace
 } // namespace talmeron
 
@@ -238,6 +265,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             check_fixed_picture(fixed, value);
         }
         check_any_picture(picture, value);
+        if (picture.size() >= 2) {
+            const int n = (static_cast<std::uint8_t>(picture[0]) |
+                           static_cast<std::uint8_t>(picture[1]) << 8) %
+                              (2 * powers_of_ten::max_magnitude + 1) -
+                          powers_of_ten::max_magnitude;
+            check_scaling(value, n);
+        }
     } catch (...) {
         __builtin_trap(); // no formatter fails on a finite double
     }

@@ -11,6 +11,7 @@
 #include "core/program_end.hpp"
 #include "dialogue/dialogue.hpp"
 #include "platform/posix/environment.hpp"
+#include "platform/posix/signals.hpp"
 #include "platform/posix/standard_descriptors.hpp"
 #include "platform/posix/terminal_device.hpp"
 #include "platform/posix/tty.hpp"
@@ -38,6 +39,10 @@ ScreenModel screen_for(TerminalSize size, bool& out_of_memory) {
 } // namespace
 
 int main() {
+    // The handlers before anything else: an interrupt in the first moments is a break request,
+    // not the end of the process.
+    static RunState run_state;
+    signals::install(run_state);
     occupy_standard_descriptors();
     const std::optional<std::string> no87 = environment_value("NO87");
     const std::optional<std::string> printer = environment_value("TALMERON_PRINTER");
@@ -50,10 +55,10 @@ int main() {
     }
     bool out_of_memory = false;
     ScreenModel screen = screen_for(tty.size(), out_of_memory);
-    RunState run_state;
     TerminalDevice device(tty, run_state, render_options_from_environment(),
                           {printer.value_or("/dev/lp0"), printer.has_value()});
     Console console(screen, device, {tty.input_is_console(), tty.output_is_console()}, run_state);
+    device.check_requests_while_printing([&console] { console.check_break(); });
     try {
         start_program(console, tty.output_is_console() ? std::optional<std::string>() : no87, [&] {
             device.take_terminal();

@@ -31,7 +31,45 @@ constexpr std::array<char16_t, 256> glyphs = {
     0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+char plain_stand_in(char32_t glyph) {
+    switch (glyph) {
+    case 0x2500: // ─ ═
+    case 0x2550:
+        return '-';
+    case 0x2502: // │ ║
+    case 0x2551:
+        return '|';
+    case 0x00A0:
+        return ' ';
+    default:
+        break;
+    }
+    if (glyph >= 0x2500 && glyph <= 0x257F) {
+        return '+'; // corners, joins and crossings
+    }
+    if (glyph >= 0x2580 && glyph <= 0x25A0) {
+        return '#'; // blocks, shades and the square
+    }
+    return '?';
+}
+
 } // namespace
+
+EightBitGlyphs
+eight_bit_glyphs(const std::function<std::optional<std::uint8_t>(char32_t)>& encode) {
+    EightBitGlyphs bytes{};
+    for (int code = 0; code < 256; ++code) {
+        const char32_t glyph = glyphs[static_cast<std::size_t>(code)];
+        if (glyph >= 0x20 && glyph < 0x7F) {
+            bytes[static_cast<std::size_t>(code)] = static_cast<char>(glyph);
+        } else if (const auto byte = encode(glyph); byte && *byte >= 0x80) {
+            bytes[static_cast<std::size_t>(code)] = static_cast<char>(*byte);
+        } else {
+            bytes[static_cast<std::size_t>(code)] = plain_stand_in(glyph);
+        }
+    }
+    return bytes;
+}
 
 char32_t cp437_glyph(std::uint8_t code) {
     return glyphs[code];

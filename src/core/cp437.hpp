@@ -2,7 +2,9 @@
 // character to its code.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -16,5 +18,11 @@ char32_t cp437_glyph(std::uint8_t code);
 std::optional<std::uint8_t> cp437_code(char32_t character);
 
 void append_utf8(std::string& out, char32_t character);
+
+// The screen's bytes in an 8-bit character set: each glyph as `encode` writes it there where the
+// set has it, else a plain ASCII stand-in (box lines as - | +, shades and blocks as #, ? for the
+// rest). 0 and 255, blanks of their own, are blanks.
+using EightBitGlyphs = std::array<char, 256>;
+EightBitGlyphs eight_bit_glyphs(const std::function<std::optional<std::uint8_t>(char32_t)>& encode);
 
 } // namespace talmeron

@@ -18,12 +18,13 @@ struct DecimalForm {
 // sign position, at most 17 characters of number, exponent "D+308", trailing blank
 using FreeText = FixedText<24>;
 
+// A picture taken apart; the literal texts are views into the picture.
 struct PictureField {
-    std::string lead_text;
+    std::string_view lead_text;
     int int_places = 0;
     bool has_point = false;
     int dec_places = 0;
-    std::string trail_text;
+    std::string_view trail_text;
 };
 
 DecimalForm decimal_form(double value);

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdint>
 
-#include "core/floating_point.hpp"
+#include "number/extended_magnitude.hpp"
 
 namespace talmeron::powers_of_ten {
 
@@ -81,31 +81,35 @@ constexpr void subtract(Natural& a, const Natural& b) {
 }
 
 // significand x 2^exponent, the significand rounded to 64 bits, to nearest with ties to even.
-constexpr ext make_extended(std::uint64_t significand, bool half, bool sticky, int exponent) {
+constexpr ExtendedMagnitude rounded(std::uint64_t significand, bool half, bool sticky,
+                                    int exponent) {
     if (half && (sticky || (significand & 1) != 0)) {
         if (++significand == 0) {
             significand = std::uint64_t{1} << 63;
             ++exponent;
         }
     }
-    return make_ext(significand, exponent);
+    return {significand, exponent};
 }
 
-constexpr ext nearest_to_power(int n) {
+constexpr ExtendedMagnitude nearest_to_power(int n) {
     const Natural power = power_of_ten(n);
     const int length = bit_length(power);
     if (length <= 64) {
-        return static_cast<ext>(power[0]);
+        return magnitude_of_whole(power[0]);
     }
     const int low = length - 64;
     std::uint64_t significand = 0;
     for (int i = length - 1; i >= low; --i) {
         significand = (significand << 1) | (bit(power, i) ? 1 : 0);
     }
-    return make_extended(significand, bit(power, low - 1), any_bit_below(power, low - 1), low);
+    return rounded(significand, bit(power, low - 1), any_bit_below(power, low - 1), low);
 }
 
-constexpr ext nearest_to_reciprocal(int n) {
+constexpr ExtendedMagnitude nearest_to_reciprocal(int n) {
+    if (n == 0) {
+        return magnitude_of_whole(1);
+    }
     // 2^(L+64) / 10^n by long division, bit by bit, lies in [2^64, 2^65): 64 significand bits and
     // the half bit, with the remainder as the sticky bit.
     const Natural divisor = power_of_ten(n);
@@ -125,17 +129,18 @@ constexpr ext nearest_to_reciprocal(int n) {
     for (auto limb : remainder) {
         sticky = sticky || limb != 0;
     }
-    return make_extended(static_cast<std::uint64_t>(quotient >> 1), (quotient & 1) != 0, sticky,
-                         -(length + 63));
+    return rounded(static_cast<std::uint64_t>(quotient >> 1), (quotient & 1) != 0, sticky,
+                   -(length + 63));
 }
 
 } // namespace exact
 
-// Entries for one sign: 10^1..10^7, 10^8..10^56 in steps of 8, 10^64..10^320 in steps of 64.
+// Entries for one sign, each digit's first entry 10^0: 10^0..10^7, 10^0 and 10^8..10^56 in steps
+// of 8, 10^0 and 10^64..10^320 in steps of 64.
 struct PowerTable {
-    std::array<ext, 7> units;
-    std::array<ext, 7> eights;
-    std::array<ext, 5> sixty_fours;
+    std::array<ExtendedMagnitude, 8> units;
+    std::array<ExtendedMagnitude, 8> eights;
+    std::array<ExtendedMagnitude, 6> sixty_fours;
 };
 
 constexpr PowerTable make_table(bool reciprocal) {
@@ -143,12 +148,12 @@ constexpr PowerTable make_table(bool reciprocal) {
     auto nearest = [reciprocal](int n) {
         return reciprocal ? exact::nearest_to_reciprocal(n) : exact::nearest_to_power(n);
     };
-    for (int d = 1; d <= 7; ++d) {
-        table.units[d - 1] = nearest(d);
-        table.eights[d - 1] = nearest(8 * d);
+    for (int d = 0; d <= 7; ++d) {
+        table.units[d] = nearest(d);
+        table.eights[d] = nearest(8 * d);
     }
-    for (int d = 1; d <= 5; ++d) {
-        table.sixty_fours[d - 1] = nearest(64 * d);
+    for (int d = 0; d <= 5; ++d) {
+        table.sixty_fours[d] = nearest(64 * d);
     }
     return table;
 }
@@ -159,19 +164,20 @@ inline constexpr PowerTable negative = make_table(true);
 // The largest |n| that scaling takes: 346 = 5*64 + 3*8 + 2.
 inline constexpr int max_magnitude = 346;
 
-// value x 10^n, one table product for each nonzero octal digit of |n|, lowest digit first, each
-// product rounded to the 64-bit significand before the next.
-inline ext scale(ext value, int n) {
+// value x 10^n, one table product for each octal digit of |n|, lowest digit first, each product
+// rounded to the 64-bit significand before the next. A digit 0 multiplies by one, exactly: the
+// lowest digit's product is always taken, which costs less than a branch that would skip it one
+// time in eight, and the upper ones only for a nonzero digit, since small scales (the numbers
+// people type) have none.
+constexpr ExtendedMagnitude scale(ExtendedMagnitude value, int n) {
     const PowerTable& table = n < 0 ? negative : positive;
     const unsigned magnitude = static_cast<unsigned>(n < 0 ? -n : n);
-    if (const unsigned d0 = magnitude & 7; d0 != 0) {
-        value *= table.units[d0 - 1];
-    }
+    value = times(value, table.units[magnitude & 7]);
     if (const unsigned d1 = (magnitude >> 3) & 7; d1 != 0) {
-        value *= table.eights[d1 - 1];
+        value = times(value, table.eights[d1]);
     }
     if (const unsigned d2 = magnitude >> 6; d2 != 0) {
-        value *= table.sixty_fours[d2 - 1];
+        value = times(value, table.sixty_fours[d2]);
     }
     return value;
 }

@@ -93,6 +93,9 @@ constexpr std::string_view keypad_finals = "pqrstuvwxynkmjo";
 constexpr std::string_view keypad_typed = "0123456789.+-*/";
 constexpr char keypad_enter_final = 'M';
 
+// A cursor position report: CSI row ; column R.
+constexpr char cursor_report_final = 'R';
+
 // xterm's modifyOtherKeys: CSI 27 ; modifiers ; character code ~.
 constexpr unsigned modify_other_keys_number = 27;
 
@@ -323,6 +326,14 @@ void append_csi(const KeyToken& token, std::vector<KeyEvent>& out) {
     case 'u':
         out.push_back(kitty_key(p));
         return;
+    case cursor_report_final:
+        // F3 with modifiers is CSI 1 ; modifiers R; on any other row it is the terminal's report
+        // of where the cursor stands, asked for by some other program: no key.
+        if (p.value(0) > 1) {
+            return;
+        }
+        named = look_up(letter_finals, token.final_byte);
+        break;
     default:
         if ((named = look_up(rxvt_arrow_finals, token.final_byte))) {
             held = modifier::shift;

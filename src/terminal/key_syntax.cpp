@@ -10,6 +10,8 @@ constexpr std::uint8_t esc = 0x1B;
 constexpr std::string_view paste_end_marker = "\x1b[201~";
 constexpr unsigned paste_start_number = 200;
 constexpr unsigned parameter_limit = 0xFFFFFF;
+// CSI M without parameters: an X10 mouse report, three bytes of button and place to follow.
+constexpr char x10_mouse_final = 'M';
 
 constexpr bool is_printable(char c) {
     return c >= 0x20 && c < 0x7F;
@@ -141,6 +143,15 @@ void KeySyntax::take_byte(std::uint8_t byte, TokenSink& sink) {
     case State::control_string:
         control_string_byte(byte);
         return;
+    case State::mouse_report:
+        // Button and place as bytes of any value: a reply, never typed text.
+        if (--mouse_bytes_left_ == 0) {
+            state_ = State::ground;
+            KeyToken token = token_of(TokenKind::reply);
+            token.final_byte = 'M';
+            sink.take(token);
+        }
+        return;
     }
 }
 
@@ -247,6 +258,11 @@ void KeySyntax::csi_byte(std::uint8_t byte, TokenSink& sink) {
 
 void KeySyntax::finish_csi(char final_byte, TokenSink& sink) {
     const std::string_view body = sequence();
+    if (final_byte == x10_mouse_final && body.empty()) {
+        state_ = State::mouse_report;
+        mouse_bytes_left_ = 3;
+        return;
+    }
     if (!body.empty() && is_private_prefix(body.front())) {
         KeyToken token = token_of(TokenKind::reply);
         token.prefix = body.front();
@@ -363,6 +379,7 @@ void KeySyntax::time_out(TokenSink& sink) {
         }
         break;
     case State::csi:
+    case State::mouse_report:
     case State::ground:
         break;
     }

@@ -31,7 +31,7 @@ enum class TokenKind : std::uint8_t {
     csi,            // Esc [ parameters final
     ss3,            // Esc O final
     linux_function, // Esc [ [ letter, the Linux console's first function keys
-    reply,          // a CSI with a private prefix (? > =): the terminal answering a query
+    reply,          // a CSI with a private prefix (? > =) or an X10 mouse report: an answer
     paste_start,    // Esc [ 200 ~
     paste_end,      // Esc [ 201 ~ after a paste start, or a quiet gap inside the paste
     invalid,        // bytes that are no UTF-8 character
@@ -75,7 +75,16 @@ public:
 
 private:
     // control_string: an OSC, DCS, APC, PM or SOS string, a terminal's reply, never a key.
-    enum class State : std::uint8_t { ground, escape, csi, ss3, utf8, control_string };
+    // mouse_report: the three bytes after CSI M of a terminal left in X10 mouse mode.
+    enum class State : std::uint8_t {
+        ground,
+        escape,
+        csi,
+        ss3,
+        utf8,
+        control_string,
+        mouse_report
+    };
 
     void take_byte(std::uint8_t byte, TokenSink& sink);
     std::size_t text_run(std::string_view bytes, TokenSink& sink);
@@ -103,6 +112,7 @@ private:
     char string_opener_ = 0;
     bool string_started_ = false; // a byte of the control string has come
     bool string_escape_ = false;  // an Esc inside a control string: the start of its end
+    int mouse_bytes_left_ = 0;
     bool pasting_ = false;
     PasteRule paste_rule_;
     std::size_t paste_end_seen_ = 0; // how much of the paste's end marker has come

@@ -82,6 +82,8 @@ void ScreenRenderer::move_right(std::string& out, int row, int column) {
 void ScreenRenderer::put_glyph(std::string& out, std::uint8_t code) const {
     if (options_.utf8) {
         append_utf8(out, cp437_glyph(code));
+    } else if (options_.eight_bit) {
+        out += (*options_.eight_bit)[code];
     } else {
         out += code < 0x20 || code == 0x7F ? ' ' : static_cast<char>(code);
     }

@@ -4,15 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "console/screen.hpp"
+#include "core/cp437.hpp"
 
 namespace talmeron {
 
 struct RenderOptions {
-    bool utf8 = true;           // glyphs as UTF-8; otherwise the raw byte, controls as blanks
+    bool utf8 = true; // glyphs as UTF-8; otherwise the raw byte, controls as blanks, or:
+    std::optional<EightBitGlyphs> eight_bit; // the bytes of the locale's 8-bit character set
     bool colour = true;         // light grey on black; otherwise the terminal's own colours
     bool linux_console = false; // cursor sizes by the console's own sequence
 };

@@ -22,17 +22,19 @@ std::size_t give_back(const GiveBack& what, char* out, std::size_t capacity) {
     add(what.linux_console ? linux_underline_cursor.reset : underline_cursor.reset);
     add(hidden_cursor.reset);
     if (what.last_row > 0) {
+        const bool below_the_bottom = what.terminal_rows > 0 && what.last_row > what.terminal_rows;
         add(control_sequence_introducer);
         char digits[12];
         int count = 0;
-        for (int row = what.last_row; row > 0 && count < 11; row /= 10) {
+        for (int row = below_the_bottom ? what.terminal_rows : what.last_row; row > 0 && count < 11;
+             row /= 10) {
             digits[count++] = static_cast<char>('0' + row % 10);
         }
         while (count > 0) {
             add(std::string_view(&digits[--count], 1));
         }
         add("H");
-        if (what.line_end) {
+        if (what.line_end || below_the_bottom) {
             add("\r\n");
         }
     }

@@ -43,7 +43,8 @@ inline constexpr std::string_view scroll_region_prefix = "\x1b[1;";
 inline constexpr char scroll_region_final = 'r';
 inline constexpr std::string_view whole_screen_scroll_region = "\x1b[r";
 
-// Queries sent at start; their answers come back among the keys and never block start-up.
+// Queries sent after the first frame; their answers come back among the keys and never block
+// start-up.
 // The kitty keyboard protocol's flags: answered only by a terminal that speaks it.
 inline constexpr std::string_view keyboard_flags_query = "\x1b[?u";
 // Primary device attributes: every terminal answers, so it fences the query above.
@@ -63,11 +64,15 @@ struct GiveBack {
     // within the row, so that the shell's prompt comes below it. 0 when nothing was drawn.
     int last_row = 0;
     bool line_end = false;
+    // The terminal's rows now, 0 when unknown: a terminal made shorter than that row shows the
+    // text down to its last row, and the cursor goes below that.
+    int terminal_rows = 0;
 };
 
 // The terminal given back, in the reverse of the set-up: keyboard flags popped, bracketed paste
 // off, the whole screen as scroll region, attributes reset, the terminal's own cursor shape, the
-// cursor shown, then the cursor below the last text. The bytes go into `out` (at most
+// cursor shown, then the cursor below the last text. Every item begins with Esc, which also ends
+// a sequence that a write cut short had begun. The bytes go into `out` (at most
 // `capacity`); returns their length. It only copies, so a signal handler may call it.
 std::size_t give_back(const GiveBack& what, char* out, std::size_t capacity);
 inline constexpr std::size_t give_back_capacity = 96;

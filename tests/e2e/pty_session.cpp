@@ -80,6 +80,9 @@ struct ChildPlan {
     const char* stdin_path;
     const char* stdout_path;
     bool as_foreground_job;
+    const sigset_t* blocked;
+    bool output_stopped;
+    bool non_blocking;
     int report_pipe;
     int descriptor_limit; // bounds the fallback for kernels without close_range
 };
@@ -179,6 +182,15 @@ void close_descriptors(int keep, int limit) {
         }
         sigprocmask(SIG_SETMASK, &none, nullptr);
     }
+    if (plan.non_blocking) {
+        for (const int fd : {STDIN_FILENO, STDOUT_FILENO}) {
+            fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+        }
+    }
+    if (plan.output_stopped) {
+        tcflow(STDERR_FILENO, TCOOFF);
+    }
+    sigprocmask(SIG_SETMASK, plan.blocked, nullptr);
     execve(plan.program, plan.argv, plan.envp);
     fail(exec_program);
     _exit(127); // not reached: fail() does not return
@@ -256,6 +268,11 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
     std::vector<char*> argv = pointers(args);
     std::vector<char*> envp = pointers(env);
 
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (const int signal_number : options.blocked_signals) {
+        sigaddset(&blocked, signal_number);
+    }
     int report_pipe[2];
     if (pipe2(report_pipe, O_CLOEXEC) < 0) {
         throw_errno("pipe2");
@@ -267,6 +284,9 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
         options.stdin_path.empty() ? nullptr : options.stdin_path.c_str(),
         options.stdout_path.empty() ? nullptr : options.stdout_path.c_str(),
         options.as_foreground_job,
+        &blocked,
+        options.output_stopped,
+        options.non_blocking,
         report_pipe[1],
         static_cast<int>(std::clamp(sysconf(_SC_OPEN_MAX), 1024L, 65536L)),
     };
@@ -613,6 +633,33 @@ void PtySession::hang_up() {
     close(master_);
     master_ = -1;
     hung_up_ = true;
+}
+
+namespace {
+
+void set_flow(int master, int action) {
+    const char* name = ptsname(master);
+    const int terminal = name == nullptr ? -1 : open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) {
+        throw_errno("open the program's side of the terminal");
+    }
+    const int result = tcflow(terminal, action);
+    const int error = errno;
+    close(terminal);
+    if (result < 0) {
+        errno = error;
+        throw_errno("tcflow");
+    }
+}
+
+} // namespace
+
+void PtySession::stop_output() {
+    set_flow(master_, TCOOFF);
+}
+
+void PtySession::resume_output() {
+    set_flow(master_, TCOON);
 }
 
 bool PtySession::send_signal(int signal) {

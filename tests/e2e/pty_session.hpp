@@ -36,6 +36,13 @@ struct PtyOptions {
     // Set, it runs as a shell's foreground job instead: in its own process group, under a small
     // session leader that waits for it and ends the same way; job-control stops then work.
     bool as_foreground_job = false;
+    // Signals the program starts with blocked, as a mask inherited from whoever started it.
+    std::vector<int> blocked_signals;
+    // The terminal's output stopped (flow control, as Ctrl+S or a frozen link) from the start:
+    // the program's first write waits until resume_output().
+    bool output_stopped = false;
+    // The standard input and output open non-blocking, as an earlier program may leave them.
+    bool non_blocking = false;
 };
 
 class PtySession {
@@ -112,6 +119,10 @@ public:
     // Closes the terminal, as a terminal emulator that goes away does: the program's side hangs
     // up. Afterwards only the program's end can be waited for.
     void hang_up();
+    // Stops and restarts the terminal's output (tcflow on the program's side): while stopped,
+    // the program's writes to the terminal take nothing.
+    void stop_output();
+    void resume_output();
     // Sends `signal` to the child; false if it has already been reaped.
     bool send_signal(int signal);
     // Waits for the child to end, reading its output meanwhile so it never blocks on a full

@@ -163,6 +163,37 @@ TEST_P(PrinterNotReady, CtrlBreakEndsTheWait) {
     }
 }
 
+// A paste larger than the keyboard buffer while the printer waits: the input thread goes on
+// reading, what does not fit is dropped with a beep, and Ctrl+Break still ends the wait.
+TEST_P(PrinterNotReady, CtrlBreakAfterThePasteThatFilledTheKeyboardBuffer) {
+    auto session = print_an_entry();
+    session->settle(milliseconds(300));
+    const int bells = session->bells();
+    session->type(std::string(70000, '7') + ctrl_break);
+    ASSERT_TRUE(session->wait_for_text("*Break*", milliseconds(3000))) << session->screen();
+    EXPECT_EQ(session->screen().find("Device timeout"), std::string::npos);
+    EXPECT_GT(session->bells(), bells);
+}
+
+// With the hang-up signal ignored (nohup), a terminal that goes away during the wait ends the
+// program at once, as it does anywhere else.
+TEST_P(PrinterNotReady, AHangUpUnderNohupEndsTheWait) {
+    PtyOptions options;
+    options.arguments = {"-c", std::string("trap '' HUP; exec ") + TALMERON_BINARY};
+    options.environment = {"TALMERON_PRINTER=" + fifo_};
+    auto session = std::make_unique<PtySession>("/bin/sh", std::move(options));
+    session->type("\x1b[?0u");
+    ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+    session->type(ctrl_print_screen);
+    session->settle();
+    session->type("1\r");
+    session->settle(milliseconds(300));
+    session->hang_up();
+    const auto exit = session->wait_exit(milliseconds(2000)); // the printer would wait 5 s
+    ASSERT_TRUE(exit) << "still waiting for the printer after the hang-up";
+    EXPECT_TRUE(exit->exited);
+}
+
 INSTANTIATE_TEST_SUITE_P(Fifo, PrinterNotReady,
                          ::testing::Values(NotReady{"no_reader", false},
                                            NotReady{"stopped_reader", true}),

@@ -1,36 +1,33 @@
 #!/usr/bin/env bash
-# The house in layers: every folder of src/ includes only the folders below it, and only
-# src/platform/ names a header of the operating system. Prints each include against the plan and
-# fails when there is one.
+# The house in layers: every file of src/ includes only the folders its library links (the plan,
+# written from the build's links as layers.cmake describes), and only src/platform/ names a header
+# of the operating system. The README's table of the folders must say the same as the plan.
+# Prints each include and each row against the plan and fails when there is one.
 set -euo pipefail
-src=${1:?usage: check_layers.sh SRC_DIR}
+src=${1:?usage: check_layers.sh SRC_DIR LAYERS_FILE README}
+layers=${2:?usage: check_layers.sh SRC_DIR LAYERS_FILE README}
+readme=${3:?usage: check_layers.sh SRC_DIR LAYERS_FILE README}
 
-# The folders each folder may include besides itself.
-declare -A uses=(
-    [core]=""
-    [number]="core"
-    [solution]="core"
-    [console]="core"
-    [program]="console core"
-    [report]="console number solution core"
-    [dialogue]="program report console number solution core"
-    [terminal]="console core"
-    [platform/posix]="terminal console core"
-    [platform/web]="console core"
-    [platform/web/web_main.cpp]="platform/web platform/web/page_records dialogue program report console number solution core"
-    [platform/web/page_records]="platform/web dialogue report console number solution core"
-    [main.cpp]="dialogue program report console number solution core terminal platform/posix"
-)
+# "folder F" and "file P" lines: the folders that F's files, or the file P, may include.
+declare -A folder_uses=() file_uses=()
+while read -r kind name uses; do
+    case $kind in
+        folder) folder_uses[$name]=$uses ;;
+        file) file_uses[$name]=$uses ;;
+    esac
+done <"$layers"
+
+# The almanac's two libraries are pure computation, no system service: their headers are its own.
+almanac_library_header() {
+    [[ $1 == erfa.h || $1 == erfam.h || $1 == libnova/* ]]
+}
 # Standard C++ headers that stand for the system all the same: threads, signals and files.
 system_like=" thread mutex condition_variable future csignal fstream filesystem "
 
-layer_of() {
+folder_of() {
     case $1 in
-        platform/web/web_main.cpp) echo "$1" ;; # the page's entry, as main.cpp is the terminal's
-        platform/web/page_records.*) echo "${1%.*}" ;; # what the entry tells the page of a pass
-        platform/*/*) echo "${1%/*}" ;;
-        */*) echo "${1%%/*}" ;;
-        *) echo "$1" ;;
+        */*) echo "${1%/*}" ;;
+        *) echo . ;;
     esac
 }
 
@@ -42,24 +39,29 @@ fault() {
 
 while IFS= read -r file; do
     relative=${file#"$src"/}
-    layer=$(layer_of "$relative")
-    if [[ ! -v uses[$layer] ]]; then
-        fault "$relative: a folder the plan does not know"
+    folder=$(folder_of "$relative")
+    if [[ -v file_uses[$relative] ]]; then
+        allowed=" ${file_uses[$relative]} "
+    elif [[ -v folder_uses[$folder] ]]; then
+        allowed=" ${folder_uses[$folder]} "
+    else
+        fault "$relative: in no library of the build"
         continue
     fi
-    allowed=" $layer ${uses[$layer]} "
     while IFS= read -r line; do
         number=${line%%:*}
         include=${line#*:}
         if [[ $include =~ \#include[[:space:]]*\"([^\"]+)\" ]]; then
             target=${BASH_REMATCH[1]}
-            target_layer=$(layer_of "$target")
-            if [[ $allowed != *" $target_layer "* ]]; then
-                fault "$relative:$number: $layer may not include $target"
+            if [[ $allowed != *" $(folder_of "$target") "* ]]; then
+                fault "$relative:$number: $folder may not include $target"
             fi
         elif [[ $include =~ \#include[[:space:]]*\<([^\>]+)\> ]]; then
             header=${BASH_REMATCH[1]}
-            if [[ $layer != platform/* ]] &&
+            if [[ $folder == almanac ]] && almanac_library_header "$header"; then
+                continue
+            fi
+            if [[ $folder != platform/* ]] &&
                 [[ $header == *.h || $header == */* || $system_like == *" $header "* ]]; then
                 fault "$relative:$number: only the platform may include <$header>"
             fi
@@ -67,8 +69,28 @@ while IFS= read -r file; do
     done < <(grep -n '^[[:space:]]*#[[:space:]]*include' "$file" || true)
 done < <(find "$src" -type f \( -name '*.cpp' -o -name '*.hpp' \) | sort)
 
+# The README's rows "| `src/FOLDER/` | what it holds | uses |" (or `src/FILE`), their uses
+# besides themselves in any order.
+sorted_words() { tr ', ' '\n\n' | sed '/^$/d' | sort | tr '\n' ' ' | sed 's/ $//'; }
+rows=0
+while IFS='|' read -r _ name _ uses _; do
+    name=$(sed 's/^ *`src\/\(.*\)` *$/\1/' <<<"$name")
+    if [[ $name == */ ]]; then
+        name=${name%/}
+        plan=${folder_uses[$name]-}
+    else
+        plan=${file_uses[$name]-}
+    fi
+    rows=$((rows + 1))
+    own=$([[ -v folder_uses[$name] ]] && echo "$name" || true)
+    planned=$(tr ' ' '\n' <<<"$plan" | grep -vxF -e "$own" -e '' | sorted_words || true)
+    written=$(sed 's/—//' <<<"$uses" | sorted_words)
+    [ "$written" = "$planned" ] || fault "README.md: src/$name${own:+/} uses $written, not ${planned:-nothing}"
+done < <(grep -E '^\| `src/[^`]*` \|' "$readme")
+((rows > 0)) || fault "README.md: no table of the folders"
+
 if ((faults > 0)); then
-    echo "$faults include(s) against the layers"
+    echo "$faults fault(s) against the layers"
     exit 1
 fi
-echo "every include follows the layers"
+echo "every include follows the layers, and so does the README"

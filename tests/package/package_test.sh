@@ -1,6 +1,7 @@
 #!/bin/bash
-# Installs the program from a build tree, builds its Debian package, and checks that what each
-# of them gives is complete and runs. A cross build names the package's architecture and the
+# Installs the program from a build tree, stripped and not, builds its Debian package twice, and
+# checks that what each of them gives is complete and runs, that lintian finds nothing in the
+# package and that the two builds are the same bytes. A cross build names the package's architecture and the
 # emulator that runs its program here.
 #   package_test.sh BUILD_DIR SOURCE_DIR [ARCHITECTURE EMULATOR [EMULATOR_ARGUMENT...]]
 set -euo pipefail
@@ -63,7 +64,7 @@ check_man_page() {
 
 # --- Installing ---------------------------------------------------------------------------
 prefix=$work/prefix
-cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+cmake --install "$build" --prefix "$prefix" --component talmeron >"$work/install.log" 2>&1 ||
     fail "cmake --install failed: $(cat "$work/install.log")"
 [ -x "$prefix/bin/talmeron" ] || fail "bin/talmeron was not installed"
 page=$prefix/share/man/man1/talmeron.1.gz
@@ -73,14 +74,36 @@ cmp -s <(gzip -dc "$page") "$source/docs/talmeron.1" ||
 check_runs "$prefix/bin/talmeron"
 check_man_page "$page"
 
+# install/strip, as the README installs: no symbols, and no compiler's notes (.comment).
+stripped=$work/stripped
+cmake --install "$build" --prefix "$stripped" --component talmeron --strip >"$work/install.log" 2>&1 ||
+    fail "cmake --install --strip failed: $(cat "$work/install.log")"
+sections=$(LC_ALL=C readelf -S -W "$stripped/bin/talmeron") || fail "readelf cannot read the binary"
+for section in .symtab .comment .debug_info; do
+    [[ $sections != *" $section "* ]] || fail "the stripped binary still has $section"
+done
+check_runs "$stripped/bin/talmeron"
+
 # --- The Debian package -------------------------------------------------------------------
-cpack --config "$build/CPackConfig.cmake" -B "$work/deb" >"$work/cpack.log" 2>&1 ||
-    fail "cpack failed: $(cat "$work/cpack.log")"
-shopt -s nullglob
-debs=("$work"/deb/*.deb)
-shopt -u nullglob
-[ ${#debs[@]} -eq 1 ] || fail "cpack made ${#debs[@]} packages: $(cat "$work/cpack.log")"
-deb=${debs[0]}
+# Its files' times are the last commit's, so that the same sources give the same bytes.
+SOURCE_DATE_EPOCH=$(git -C "$source" log -1 --format=%ct)
+export SOURCE_DATE_EPOCH
+make_package() {
+    local out=$1
+    cpack --config "$build/CPackConfig.cmake" -B "$out" >"$out.log" 2>&1 ||
+        fail "cpack failed: $(cat "$out.log")"
+    shopt -s nullglob
+    local made=("$out"/*.deb)
+    shopt -u nullglob
+    [ ${#made[@]} -eq 1 ] || fail "cpack made ${#made[@]} packages: $(cat "$out.log")"
+    deb=${made[0]}
+}
+make_package "$work/again"
+first_build=$deb
+# A second build a second later: a time of day anywhere in the package would differ.
+sleep 1
+make_package "$work/deb"
+cmp -s "$first_build" "$deb" || fail "two builds of the package differ: $(cmp "$first_build" "$deb")"
 
 dpkg-deb --info "$deb" >/dev/null || fail "dpkg-deb --info cannot read $deb"
 field() { dpkg-deb --field "$deb" "$1"; }
@@ -89,22 +112,32 @@ version=$(sed -n 's/^project(talmeron VERSION \([0-9.]*\).*/\1/p' "$source/CMake
 [ -n "$version" ] && [ "$(field Version)" = "$version" ] ||
     fail "Version is '$(field Version)', project() says '$version'"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
-[ "$(field Maintainer)" = "Talmeron developers <talmeron@localhost>" ] ||
-    fail "Maintainer is '$(field Maintainer)'"
+maintainer=$(sed -n 's/^TALMERON_MAINTAINER:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$maintainer" ] && [ "$(field Maintainer)" = "$maintainer" ] ||
+    fail "Maintainer is '$(field Maintainer)', the build's TALMERON_MAINTAINER '$maintainer'"
 [ "$(field Section)" = science ] || fail "Section is '$(field Section)'"
 [[ "$(field Depends)" == *libc6* ]] || fail "Depends does not name libc6: '$(field Depends)'"
 [ -n "$(field Description)" ] || fail "the package has no description"
 [ "$(basename "$deb")" = "talmeron_${version}_${arch}.deb" ] ||
     fail "the package is named $(basename "$deb")"
 
-# The program, its page and their directories; nothing else.
+# The program, its page, the copyright file and the changelog, and their directories; nothing else.
 expected_contents='./usr/
 ./usr/bin/
 ./usr/bin/talmeron
 ./usr/share/
+./usr/share/doc/
+./usr/share/doc/talmeron/
+./usr/share/doc/talmeron/changelog.gz
+./usr/share/doc/talmeron/copyright
 ./usr/share/man/
 ./usr/share/man/man1/
 ./usr/share/man/man1/talmeron.1.gz'
+# talmeron-nav and its page beside it, where the build has the almanac.
+if [ -x "$build/talmeron-nav" ]; then
+    expected_contents=$(printf '%s\n' "$expected_contents" ./usr/bin/talmeron-nav \
+        ./usr/share/man/man1/talmeron-nav.1.gz | sort)
+fi
 # The listing goes to a file first: grep -q stops reading early, which would kill dpkg-deb.
 dpkg-deb --contents "$deb" >"$work/contents" || fail "dpkg-deb --contents cannot read $deb"
 contents=$(awk '{ print $6 }' "$work/contents" | sort)
@@ -118,7 +151,31 @@ grep -Eq '^-rw-r--r-- root/root .* \./usr/share/man/man1/talmeron\.1\.gz$' "$wor
 root=$work/root
 dpkg-deb -x "$deb" "$root" || fail "dpkg-deb -x failed"
 check_runs "$root/usr/bin/talmeron"
+if [ -x "$build/talmeron-nav" ]; then
+    "${emulator[@]}" "$root/usr/bin/talmeron-nav" solve 40.5S 15.5S | grep -q ' Zn  =  90.00°, OR 270.00°' ||
+        fail "the packaged talmeron-nav does not solve a pass"
+    cmp -s <(gzip -dc "$root/usr/share/man/man1/talmeron-nav.1.gz") "$source/docs/talmeron-nav.1" ||
+        fail "the packaged talmeron-nav page is not docs/talmeron-nav.1"
+    # A cross build links the two libraries, built from Debian's sources, statically.
+    if [ "$arch" = "$native_arch" ]; then
+        [[ "$(field Depends)" == *liberfa1* && "$(field Depends)" == *libnova* ]] ||
+            fail "Depends does not name ERFA and libnova: '$(field Depends)'"
+    fi
+fi
 check_man_page "$root/usr/share/man/man1/talmeron.1.gz"
+cmp -s "$root/usr/share/doc/talmeron/copyright" "$source/packaging/copyright" ||
+    fail "the package's copyright file is not packaging/copyright"
+
+# Debian's own checks, the pedantic and informational ones too: any tag fails. A sanitized build
+# is no release, and its instrumentation (unfortified, unoptimised) is all it may be told of.
+lintian --pedantic -I --no-tag-display-limit "$deb" >"$work/lintian.out" 2>"$work/lintian.err" ||
+    fail "lintian failed: $(cat "$work/lintian.out" "$work/lintian.err")"
+if grep -q '^TALMERON_SANITIZE:BOOL=ON$' "$build/CMakeCache.txt"; then
+    grep -v '^[IPX]: ' "$work/lintian.out" >"$work/lintian.faults" || true
+else
+    cp "$work/lintian.out" "$work/lintian.faults"
+fi
+[ ! -s "$work/lintian.faults" ] || fail "lintian reports:"$'\n'"$(cat "$work/lintian.out")"
 
 # Whether this machine would install it, its dependencies included; nothing is installed and
 # nothing goes into dpkg's log. A package for another architecture is for another machine.

@@ -1210,6 +1210,12 @@ TEST(KeyDecoderReplies, TerminalRepliesAndControlStringsAreNoKeys) {
         R"(\ePx\e[Ay\e\\)",  // an Esc inside the string
         R"(\e_Gi=1;OK\e\\)", // APC
         R"(\e^private\e\\)", // PM
+        R"(\e[M !!)",        // X10 mouse reports: button and place as three bytes
+        R"(\e[M#\xff\x80)",  // of any value, in any place
+        R"(\e[32;1;1M)",     // urxvt's mouse report
+        R"(\e[<0;12;40M)",   // SGR mouse report
+        R"(\e[12;40R)",      // a cursor position report, never F3
+        R"(\e[2;1R)",
     };
     for (const char* reply : replies) {
         SCOPED_TRACE(reply);

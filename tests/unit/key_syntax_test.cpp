@@ -31,9 +31,11 @@ std::string describe(const KeyToken& token) {
     case TokenKind::csi: {
         std::string text = "csi ";
         for (int field = 0; field < token.parameters.fields; ++field) {
-            text += (field > 0 ? ";" : "") + std::to_string(token.parameters.value(field));
+            text += field > 0 ? ";" : "";
+            text += std::to_string(token.parameters.value(field));
             for (int part = 1; part < 3 && token.parameters.value(field, part) != 0; ++part) {
-                text += ":" + std::to_string(token.parameters.value(field, part));
+                text += ':';
+                text += std::to_string(token.parameters.value(field, part));
             }
         }
         return text + " " + token.final_byte + alt;
@@ -140,6 +142,8 @@ TEST(KeySyntax, WaitsInsideASequenceAStringACharacterAndAPaste) {
         {R"(\e[200~ab)", true},
         {R"(\e[200~ab\e[201)", true},
         {R"(\e[200~ab\e[201~)", false},
+        {R"(\e[M !)", true},
+        {R"(\e[M !!)", false},
     };
     for (const auto& [bytes, waits] : cases) {
         SCOPED_TRACE(bytes);

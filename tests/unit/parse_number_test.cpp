@@ -167,9 +167,10 @@ TEST(ParseNumber, TakesAnyTextOfAnyLength) {
 
 TEST(ParseNumber, EveryByteValue) {
     for (int b = 0; b < 256; ++b) {
-        for (const std::string& text : {std::string(1, static_cast<char>(b)),
-                                        "1" + std::string(1, static_cast<char>(b)) + "2",
-                                        "&H" + std::string(1, static_cast<char>(b))}) {
+        const char byte = static_cast<char>(b);
+        for (const std::string& text :
+             {std::string(1, byte), std::string("1").append(1, byte).append("2"),
+              std::string("&H").append(1, byte)}) {
             try {
                 const double value = parse_number(text);
                 EXPECT_TRUE(std::isfinite(value)) << b;

@@ -85,11 +85,31 @@ TEST_F(RendererFixture, ClippedToASmallerTerminal) {
 
 TEST(ScreenRenderer, WithoutColourOrUtf8) {
     ScreenModel screen{80, 25};
-    ScreenRenderer renderer{{.utf8 = false, .colour = false}};
+    ScreenRenderer renderer{{.utf8 = false, .eight_bit = std::nullopt, .colour = false}};
     EXPECT_EQ(renderer.render(screen, 80, 25), "\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
     screen.store(1, 1, 0xF8);
     screen.store(1, 2, 0x01);
     EXPECT_EQ(renderer.render(screen, 80, 25), "\xF8 ");
+}
+
+// In an 8-bit locale each glyph is the byte of that character set, here Latin-1, or a plain
+// stand-in where the set has none.
+TEST(ScreenRenderer, InTheLocalesEightBitCharacterSet) {
+    const auto latin1 = [](char32_t c) -> std::optional<std::uint8_t> {
+        return c < 0x100 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c)) : std::nullopt;
+    };
+    ScreenModel screen{80, 25};
+    ScreenRenderer renderer{
+        {.utf8 = false, .eight_bit = eight_bit_glyphs(latin1), .colour = false}};
+    renderer.render(screen, 80, 25);
+    const std::uint8_t codes[] = {0xF8, 0x82, 0x9C, 0xF1, 0xC4, 0xBA, 0xC9, 0xB3,
+                                  0xB0, 0xDB, 0x01, 0x18, 0xE0, 0xFF, 'A'};
+    for (int i = 0; i < static_cast<int>(std::size(codes)); ++i) {
+        screen.store(1, i + 1, codes[i]);
+    }
+    // ° é £ ± ─ ║ ╔ │ ░ █ ☺ ↑ α, the no-break space (Latin-1 has one), A.
+    EXPECT_EQ(renderer.render(screen, 80, 25), "\xB0\xE9\xA3\xB1-|+|##???\xA0"
+                                               "A");
 }
 
 TEST_F(RendererFixture, ABlankTypedAtTheEndIsOneByte) {
@@ -160,6 +180,14 @@ TEST(TerminalSequences, TheGiveBackUndoesTheSetUp) {
               "\x1b[<u\x1b[?2004l\x1b[r\x1b[0m\x1b[0 q\x1b[?25h\x1b[11H\r\n");
     EXPECT_EQ(give_back({.linux_console = true, .last_row = 1000}),
               "\x1b[r\x1b[0m\x1b[?0c\x1b[?25h\x1b[1000H");
+    // A terminal made shorter than the last text's row: below its bottom row, on a line of its
+    // own, wherever the text ended.
+    for (const bool line_end : {false, true}) {
+        EXPECT_EQ(give_back({.last_row = 23, .line_end = line_end, .terminal_rows = 20}),
+                  "\x1b[r\x1b[0m\x1b[0 q\x1b[?25h\x1b[20H\r\n");
+    }
+    EXPECT_EQ(give_back({.last_row = 20, .line_end = false, .terminal_rows = 20}),
+              "\x1b[r\x1b[0m\x1b[0 q\x1b[?25h\x1b[20H");
     // The longest fits.
     EXPECT_LT(give_back({true, true, false, 2147483647, true}).size(),
               sequence::give_back_capacity);

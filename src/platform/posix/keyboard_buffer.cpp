@@ -1,21 +1,20 @@
 #include "platform/posix/keyboard_buffer.hpp"
 
+#include <algorithm>
+
 namespace talmeron {
 
-bool KeyboardBuffer::push_all(const std::vector<Key>& keys) {
-    std::size_t next = 0;
-    while (next < keys.size()) {
-        std::unique_lock lock(mutex_);
-        writable_.wait(lock, [this] { return closed_ || keys_.size() < capacity_; });
-        if (closed_) {
-            return false;
-        }
-        while (next < keys.size() && keys_.size() < capacity_) {
-            keys_.push_back(keys[next++]);
-        }
+std::size_t KeyboardBuffer::push_all(const std::vector<Key>& keys) {
+    std::lock_guard lock(mutex_);
+    if (closed_) {
+        return 0; // the program has stopped reading: nothing to beep for
+    }
+    const std::size_t taken = std::min(keys.size(), capacity_ - keys_.size());
+    keys_.insert(keys_.end(), keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(taken));
+    if (taken > 0) {
         readable_.notify_one();
     }
-    return true;
+    return keys.size() - taken;
 }
 
 std::optional<Key> KeyboardBuffer::take() {
@@ -25,7 +24,6 @@ std::optional<Key> KeyboardBuffer::take() {
     }
     const Key key = keys_.front();
     keys_.pop_front();
-    writable_.notify_one();
     return key;
 }
 
@@ -51,7 +49,6 @@ void KeyboardBuffer::close() {
     std::lock_guard lock(mutex_);
     closed_ = true;
     readable_.notify_all();
-    writable_.notify_all();
 }
 
 } // namespace talmeron

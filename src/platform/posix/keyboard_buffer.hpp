@@ -1,6 +1,5 @@
 // The keyboard buffer between the input thread, which fills it, and the program's thread, which
-// takes keys off it. Large enough for a paste of thousands of characters; when it is full the
-// input thread waits rather than lose a key.
+// takes keys off it. What it cannot take is dropped, so the input thread never waits on it.
 #pragma once
 
 #include <chrono>
@@ -12,16 +11,18 @@
 #include <vector>
 
 #include "console/key.hpp"
+#include "console/keyboard_buffer_capacity.hpp"
 
 namespace talmeron {
 
 class KeyboardBuffer {
 public:
-    explicit KeyboardBuffer(std::size_t capacity = 1 << 16) : capacity_(capacity) {}
+    explicit KeyboardBuffer(std::size_t capacity = keyboard_buffer_capacity)
+        : capacity_(capacity) {}
 
     // A decoded run of keys at once, so that the program's thread sees a paste as typed ahead;
-    // false once the buffer is closed.
-    bool push_all(const std::vector<Key>& keys);
+    // returns how many did not fit, to be refused with a beep.
+    std::size_t push_all(const std::vector<Key>& keys);
     std::optional<Key> take();
     // Until a key waits, notify() is called or the limit passes.
     void wait(std::chrono::milliseconds limit);
@@ -35,7 +36,6 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable readable_;
-    std::condition_variable writable_;
     std::deque<Key> keys_;
     std::size_t capacity_;
     bool notified_ = false;

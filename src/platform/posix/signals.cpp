@@ -5,22 +5,30 @@
 #include <initializer_list>
 #include <pthread.h>
 #include <string_view>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/posix/tty.hpp"
+#include "terminal/terminal_sequences.hpp"
 
 namespace talmeron::signals {
 
 namespace {
 
 RunState* run_state = nullptr;
-Terminal terminal;
+TerminalRecord record;
 int wake_fd = -1;
-std::atomic<bool> flags_pushed{false};
-std::atomic<int> last_row{0};
-std::atomic<bool> last_line_end{false};
-std::atomic<bool> given_back{false};
-std::atomic<bool> stopped{false};
+bool stops_ignored =
+    false; // SIGTTOU ignored at start: the terminal's modes may be set from anywhere
+
+// Whose the terminal is: not yet taken, the program's, given back by a stop (taken again on
+// continue), given back for good.
+enum Hold : int { not_yet, held, stopped, ended };
+std::atomic<int> hold{not_yet};
+std::atomic<bool> resuming{false};
+
+// How long a handler waits for a terminal that takes no bytes before it gives up on them: the
+// process ends or stops all the same.
+constexpr int handler_patience_ms = 100;
 
 // Signals that end a process by default and come from outside it (another process, the kernel's
 // limits and timers, the terminal's hang-up).
@@ -35,6 +43,9 @@ constexpr int outside_ending_signals[] = {
 };
 // Those that a fault raises in the thread that made it.
 constexpr int fault_signals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// Every stop that a handler can see: the terminal's suspend key, and a background job's read or
+// mode change (or any of them sent by kill).
+constexpr int stop_signals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 template <typename Each>
 void for_each_outside_ending_signal(Each each) {
@@ -64,67 +75,133 @@ sigset_t set_of(std::initializer_list<int> extra, bool outside_ending, bool faul
     return set;
 }
 
+// Whatever the program's thread or a handler changes of the terminal happens as one piece.
+sigset_t writing_signals() {
+    return set_of({SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}, true, true);
+}
+
 // Only async-signal-safe calls from here on.
 
-void give_back() {
+// Signals blocked (or opened) for as long as this lives, in a handler as on the program's thread.
+class Mask {
+public:
+    Mask(int how, const sigset_t& set) { pthread_sigmask(how, &set, &previous_); }
+    ~Mask() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
+    Mask(const Mask&) = delete;
+    Mask& operator=(const Mask&) = delete;
+
+private:
+    sigset_t previous_;
+};
+
+void write_give_back(int patience_ms) {
+    winsize size{};
+    const int rows = ioctl(record.screen_fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
     char bytes[sequence::give_back_capacity];
     const std::size_t length = sequence::give_back(
         {
-            .keyboard_flags_pushed = flags_pushed.load(),
-            .bracketed_paste = terminal.keyboard_setup,
-            .linux_console = terminal.linux_console,
-            .last_row = last_row.load(),
-            .line_end = last_line_end.load(),
+            .keyboard_flags_pushed = record.keyboard_flags_pushed,
+            .bracketed_paste = record.bracketed_paste,
+            .linux_console = record.linux_console,
+            .last_row = record.last_row,
+            .line_end = record.line_end,
+            .terminal_rows = rows,
         },
         bytes, sizeof bytes);
-    Tty::write_all(terminal.screen_fd, std::string_view(bytes, length));
-    if (terminal.mode_fd >= 0) {
-        tcsetattr(terminal.mode_fd, TCSADRAIN, &terminal.saved_modes);
+    Tty::write_all(record.screen_fd, std::string_view(bytes, length), patience_ms);
+}
+
+void set_modes(bool wanted) {
+    // With SIGTTOU held off the kernel lets the modes change even from the background, so this
+    // never stops the process.
+    const Mask hold_stops(SIG_BLOCK, set_of({SIGTTOU}, true, false));
+    for (std::size_t i = 0; i < record.modes.count; ++i) {
+        const ModeChange& change = record.modes.changes[i];
+        tcsetattr(change.fd, TCSANOW, wanted ? &change.wanted : &change.saved);
     }
 }
 
-void on_ending_signal(int signal_number) {
-    if (!given_back.exchange(true)) {
-        give_back();
+// Before the modes are set: in the background the process stops, as any program that changes a
+// terminal's modes there does, with the ending signals open, so that a SIGTERM or SIGHUP sent to
+// the stopped job ends it. False when the terminal is not to be had.
+bool wait_for_the_foreground() {
+    if (record.modes.count == 0) {
+        return true;
     }
+    const int fd = record.modes.changes[0].fd;
+    while (!stops_ignored && tcgetpgrp(fd) != getpgrp()) {
+        const Mask open(SIG_UNBLOCK, set_of({SIGTTOU}, true, false));
+        termios now{};
+        if (tcgetattr(fd, &now) != 0) {
+            return false;
+        }
+        // The kernel stops the process here until it is in the foreground; the modes it has
+        // now are set again, so nothing changes yet.
+        if (tcsetattr(fd, TCSANOW, &now) == 0) {
+            break; // allowed from the background after all
+        }
+        if (errno != EINTR) {
+            return false; // an orphaned job's terminal is not to be had
+        }
+    }
+    return true;
+}
+
+void give_back(Hold next) {
+    if (hold.load() != held) {
+        return;
+    }
+    write_give_back(handler_patience_ms);
+    set_modes(false);
+    hold.store(next);
+}
+
+void wake_for(Wake reason) {
+    const char byte = static_cast<char>(reason);
+    Tty::write_all(wake_fd, std::string_view(&byte, 1), 0); // a full pipe is awake already
+}
+
+void on_ending_signal(int signal_number) {
+    give_back(ended);
     signal(signal_number, SIG_DFL);
     raise(signal_number); // delivered, and so the end, once this handler returns
 }
 
-void set_handler(int signal_number, void (*handler)(int));
-
-void wake(char reason) {
-    Tty::write_all(wake_fd, std::string_view(&reason, 1));
-}
-
 // Raw mode and the keyboard set-up again, and a full repaint, after the process was stopped.
 void resume() {
-    if (given_back.load()) {
-        return;
+    if (resuming.exchange(true)) {
+        return; // continued inside its own resumption: the outer one finishes it
     }
-    if (terminal.mode_fd >= 0) {
-        tcsetattr(terminal.mode_fd, TCSADRAIN, &terminal.raw_modes);
-    }
-    if (stopped.exchange(false) && terminal.keyboard_setup) {
-        Tty::write_all(terminal.screen_fd, sequence::bracketed_paste.set);
-        if (flags_pushed.load()) {
-            Tty::write_all(terminal.screen_fd, sequence::keyboard_flags.set);
+    const int state = hold.load();
+    if (state == stopped && wait_for_the_foreground()) {
+        set_modes(true);
+        if (record.bracketed_paste) {
+            Tty::write_all(record.screen_fd, sequence::bracketed_paste.set, handler_patience_ms);
         }
+        if (record.keyboard_flags_pushed) {
+            Tty::write_all(record.screen_fd, sequence::keyboard_flags.set, handler_patience_ms);
+        }
+        hold.store(held);
+    } else if (state == held && record.modes.count > 0 &&
+               tcgetpgrp(record.modes.changes[0].fd) == getpgrp()) {
+        // Stopped where no handler saw it: whoever ran meanwhile may have changed the modes.
+        set_modes(true);
     }
-    wake('w');
+    resuming.store(false);
+    wake_for(Wake::repaint);
 }
+
+void set_handler(int signal_number, void (*handler)(int));
 
 void on_stop(int signal_number) {
     const int saved_errno = errno;
-    if (!given_back.load() && !stopped.exchange(true)) {
-        give_back();
-    }
+    give_back(stopped);
     signal(signal_number, SIG_DFL);
-    sigset_t stop;
-    sigemptyset(&stop);
-    sigaddset(&stop, signal_number);
-    pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
-    raise(signal_number); // stops here until continued
+    {
+        // Stopped with the ending signals open: one sent meanwhile ends the process on continue.
+        const Mask open(SIG_UNBLOCK, set_of({signal_number}, true, false));
+        raise(signal_number); // stops here until continued
+    }
     set_handler(signal_number, on_stop);
     resume();
     errno = saved_errno;
@@ -143,13 +220,13 @@ void on_interrupt(int) {
         (run_state->paused.load() ? run_state->pause_pending : run_state->break_pending)
             .store(true);
     }
-    wake('b');
+    wake_for(Wake::request);
     errno = saved_errno;
 }
 
 void on_resize(int) {
     const int saved_errno = errno;
-    wake('w');
+    wake_for(Wake::repaint);
     errno = saved_errno;
 }
 
@@ -168,58 +245,64 @@ void set_handler(int signal_number, void (*handler)(int)) {
     sigaction(signal_number, &action, nullptr);
 }
 
-void set_handler_unless_ignored(int signal_number, void (*handler)(int)) {
-    if (!started_ignored(signal_number)) {
-        set_handler(signal_number, handler);
-    }
-}
-
-// Whatever the program's thread or a handler is doing to the terminal happens as one piece.
-sigset_t writing_signals() {
-    return set_of({SIGTSTP, SIGCONT}, true, true);
-}
-
 } // namespace
 
 void install(RunState& state) {
     run_state = &state;
-    given_back = false;
+    hold = not_yet;
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
+    stops_ignored = started_ignored(SIGTTOU);
+    sigset_t handled;
+    sigemptyset(&handled);
+    const auto handle = [&](int signal_number, void (*handler)(int), bool unless_ignored) {
+        if (!unless_ignored || !started_ignored(signal_number)) {
+            set_handler(signal_number, handler);
+            sigaddset(&handled, signal_number);
+        }
+    };
     for_each_outside_ending_signal(
-        [](int signal_number) { set_handler_unless_ignored(signal_number, on_ending_signal); });
+        [&](int signal_number) { handle(signal_number, on_ending_signal, true); });
     for (const int signal_number : fault_signals) {
-        set_handler_unless_ignored(signal_number, on_ending_signal);
+        handle(signal_number, on_ending_signal, true);
     }
-    set_handler_unless_ignored(SIGINT, on_interrupt);
-    set_handler(SIGWINCH, on_resize);
-    set_handler_unless_ignored(SIGTSTP, on_stop);
-    set_handler(SIGCONT, on_continue);
+    handle(SIGINT, on_interrupt, true);
+    for (const int signal_number : stop_signals) {
+        handle(signal_number, on_stop, true);
+    }
+    handle(SIGWINCH, on_resize, false);
+    handle(SIGCONT, on_continue, false);
+    // A mask inherited from whoever started the process would hold them off for good.
+    pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
 }
 
-void set_terminal(const Terminal& new_terminal) {
-    const HoldOff hold;
-    terminal = new_terminal;
+TerminalRecord& terminal_record() {
+    return record;
+}
+
+bool take_terminal() {
+    const bool in_foreground = wait_for_the_foreground();
+    const HoldOff hold_off;
+    if (!in_foreground) {
+        record.modes.count = 0; // drawn all the same, and given back without the modes
+    }
+    set_modes(true);
+    hold.store(held);
+    return in_foreground;
 }
 
 void set_wake_fd(int fd) {
-    const HoldOff hold;
+    const HoldOff hold_off;
     wake_fd = fd;
 }
 
-void set_keyboard_flags_pushed(bool pushed) {
-    flags_pushed.store(pushed);
-}
-
-void set_last_text(int row, bool line_end) {
-    const HoldOff hold;
-    last_row.store(row);
-    last_line_end.store(line_end);
+void wake(Wake reason) {
+    wake_for(reason);
 }
 
 HoldOff::HoldOff() {
-    const sigset_t held = writing_signals();
-    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+    const sigset_t held_off = writing_signals();
+    pthread_sigmask(SIG_BLOCK, &held_off, &previous_);
 }
 
 HoldOff::~HoldOff() {
@@ -227,21 +310,24 @@ HoldOff::~HoldOff() {
 }
 
 void hold_off_for_the_end() {
-    const sigset_t held = set_of({SIGINT, SIGTSTP, SIGCONT, SIGWINCH}, true, false);
-    pthread_sigmask(SIG_BLOCK, &held, nullptr);
+    const sigset_t held_off =
+        set_of({SIGINT, SIGQUIT, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT, SIGWINCH}, false, false);
+    pthread_sigmask(SIG_BLOCK, &held_off, nullptr);
 }
 
-void terminal_given_back() {
-    given_back = true;
-    // Typed after the end, the terminal's own keys reach a process that has finished: they must
-    // not end it another way. Every other ending signal held off meanwhile ends it now.
-    sigset_t ending = set_of({}, true, false);
-    sigdelset(&ending, SIGQUIT);
-    pthread_sigmask(SIG_UNBLOCK, &ending, nullptr);
+void give_back_terminal() {
+    if (hold.load() == held) {
+        write_give_back(-1);
+    }
+    const HoldOff hold_off;
+    if (hold.load() == held) {
+        set_modes(false);
+    }
+    hold.store(ended);
 }
 
 sigset_t held_by_other_threads() {
-    return set_of({SIGINT, SIGWINCH, SIGTSTP, SIGCONT}, true, false);
+    return set_of({SIGINT, SIGWINCH, SIGTSTP, SIGTTIN, SIGTTOU, SIGCONT}, true, false);
 }
 
 } // namespace talmeron::signals

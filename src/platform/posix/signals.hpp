@@ -1,41 +1,54 @@
 // Signals: a break request for SIGINT, a repaint for SIGWINCH; for every signal that ends a process
-// by default the terminal given back first, then the end that signal brings; for a stop from
-// outside the terminal given back while stopped and taken again on continue. Handlers call write
-// and tcsetattr only, with bytes worked out beforehand.
+// by default the terminal given back first, then the end that signal brings; for every stop the
+// terminal given back while stopped and taken again on continue. The module owns the one record of
+// what the set-up did to the terminal, so that the handlers and the program's own way out give
+// back the same. Handlers call write, poll and tcsetattr only, with bytes worked out beforehand.
 #pragma once
 
 #include <csignal>
-#include <termios.h>
 
 #include "console/run_state.hpp"
-#include "terminal/terminal_sequences.hpp"
+#include "platform/posix/tty.hpp"
 
 namespace talmeron::signals {
 
-// The terminal the handlers give back.
-struct Terminal {
+// What the set-up did to the terminal, and so what giving it back undoes.
+struct TerminalRecord {
     int screen_fd = -1; // where the give-back bytes go
-    int mode_fd = -1;   // whose modes go back; -1 while they are not changed
-    termios saved_modes{};
-    termios raw_modes{};
-    bool keyboard_setup =
-        false; // bracketed paste (and the flags, once pushed) set again on continue
+    ModeChanges modes;  // whose modes are changed, and how
     bool linux_console = false;
+    bool bracketed_paste = false; // set again on continue, with the flags once pushed
+    bool keyboard_flags_pushed = false;
+    // Where the last text ends (updated at every flush point); row 0 before the first.
+    int last_row = 0;
+    bool line_end = false;
 };
 
-// The handlers, before the terminal is changed at all. Signals that the process was started with
-// ignored (nohup, a background job) stay ignored; SIGPIPE and SIGXFSZ are ignored, so that a write
-// to a closed pipe or beyond the file size limit only fails.
+// First of all, before anything else the process does: the handlers, then the signals they
+// handle unblocked, whatever mask the process was started with. Signals that the process was
+// started with ignored (nohup, a background job) stay ignored; SIGPIPE and SIGXFSZ are ignored,
+// so that a write to a closed pipe or beyond the file size limit only fails.
 void install(RunState& run_state);
-// Each of these is recorded while the signals are held off, so a handler never sees half of it.
-void set_terminal(const Terminal& terminal);
-void set_wake_fd(int fd);
-void set_keyboard_flags_pushed(bool pushed);
-// Updated at every flush point: where the last text ends.
-void set_last_text(int row, bool line_end);
 
-// The signals whose handlers write to the terminal, held off for as long as this lives, so that
-// their bytes never land inside a sequence that the program's thread is writing.
+// The record changed in one piece: `change` runs while the signals are held off, so a handler
+// never sees half of it.
+template <typename Change>
+void update_terminal(Change change);
+TerminalRecord& terminal_record(); // for update_terminal; read freely on the program's thread
+
+// The modes the record names, taken on the program's thread. In the background the process stops
+// first, as any program does that sets a terminal's modes there, with the ending signals open;
+// false when its modes cannot be had (an orphaned background job): the screen is drawn and given
+// back all the same.
+bool take_terminal();
+void set_wake_fd(int fd);
+
+// What the input thread's wake pipe is told.
+enum class Wake : char { repaint = 'w', request = 'b', quit = 'q' };
+void wake(Wake reason);
+
+// The signals whose handlers write to the terminal, held off for as long as this lives: only
+// around changes of the record and of the modes, never around a write that may wait.
 class HoldOff {
 public:
     HoldOff();
@@ -47,16 +60,22 @@ private:
     sigset_t previous_;
 };
 
-// The process gives the terminal back itself and then ends: from here on the ending signals are
-// held off until the terminal is given back, and the terminal's own interrupt, quit and suspend
-// keys (live again once the modes are back) until the process has ended.
+// The process gives the terminal back itself and then ends: from here on the terminal's own
+// interrupt, quit and suspend keys (live again once the modes are back), stops and repaints are
+// held off until the process has ended; a signal that ends it still does, at once.
 void hold_off_for_the_end();
-// The terminal is the shell's again: a signal held off meanwhile now ends the process as it
-// would any other, without writing to the terminal.
-void terminal_given_back();
+// The terminal given back for good by the program's thread: the bytes written (waiting for the
+// terminal with the ending signals open), then the modes.
+void give_back_terminal();
 
 // The signals that the input thread holds off for good, so that they reach the program's thread:
 // all but the faults, which belong to the thread that caused them.
 sigset_t held_by_other_threads();
+
+template <typename Change>
+void update_terminal(Change change) {
+    const HoldOff hold;
+    change(terminal_record());
+}
 
 } // namespace talmeron::signals

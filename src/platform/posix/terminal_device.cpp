@@ -21,14 +21,15 @@ namespace {
 constexpr int escape_time_out_ms = 40;
 // How long the way out waits, in raw mode, for a late answer to the start-up queries, so that it
 // does not spill into the shell.
-constexpr int late_answer_wait_ms = 200;
+constexpr auto late_answer_wait = std::chrono::milliseconds(200);
 
 } // namespace
 
 TerminalDevice::TerminalDevice(Tty& tty, RunState& run_state, RenderOptions render_options,
                                PrinterSetting printer)
     : tty_(tty), run_state_(run_state), renderer_(render_options), decoder_(render_options.utf8),
-      printer_(std::move(printer.path), printer.named, [this] { take_break_while_printing(); }) {}
+      printer_(std::move(printer.path), printer.named, [this] { take_requests_while_printing(); }) {
+}
 
 TerminalDevice::~TerminalDevice() {
     restore();
@@ -41,19 +42,12 @@ TerminalDevice::~TerminalDevice() {
 
 void TerminalDevice::take_terminal() {
     taken_ = true;
-    signals::install(run_state_);
-    {
-        const signals::HoldOff hold;
-        tty_.enter_raw_mode();
-        signals::set_terminal({
-            .screen_fd = tty_.screen_fd(),
-            .mode_fd = tty_.mode_fd(),
-            .saved_modes = tty_.saved_modes(),
-            .raw_modes = tty_.raw_modes(),
-            .keyboard_setup = tty_.input_is_console(),
-            .linux_console = renderer_.options().linux_console,
-        });
-    }
+    signals::update_terminal([&](signals::TerminalRecord& record) {
+        record.screen_fd = tty_.screen_fd();
+        record.modes = tty_.mode_changes();
+        record.linux_console = renderer_.options().linux_console;
+    });
+    signals::take_terminal();
     if (pipe2(wake_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) {
         wake_pipe_[0] = wake_pipe_[1] = -1;
         throw std::bad_alloc(); // no descriptors left: a machine without room for the program
@@ -62,27 +56,17 @@ void TerminalDevice::take_terminal() {
     if (!tty_.input_is_console()) {
         return;
     }
-    {
-        // The signals from outside go to the program's thread, where their handlers may write.
-        const sigset_t held = signals::held_by_other_threads();
-        sigset_t own;
-        pthread_sigmask(SIG_BLOCK, &held, &own);
-        try {
-            input_thread_ = std::thread([this] { read_keys(); });
-        } catch (const std::system_error&) {
-            pthread_sigmask(SIG_SETMASK, &own, nullptr);
-            throw std::bad_alloc();
-        }
+    // The signals from outside go to the program's thread, where their handlers may write.
+    const sigset_t held = signals::held_by_other_threads();
+    sigset_t own;
+    pthread_sigmask(SIG_BLOCK, &held, &own);
+    try {
+        input_thread_ = std::thread([this] { read_keys(); });
+    } catch (const std::system_error&) {
         pthread_sigmask(SIG_SETMASK, &own, nullptr);
+        throw std::bad_alloc();
     }
-    // The keyboard protocol query is followed by a device attributes request, which every
-    // terminal answers: an answer to the first before the second means the protocol is there.
-    std::string set_up(sequence::bracketed_paste.set);
-    set_up += sequence::keyboard_flags_query;
-    set_up += sequence::device_attributes_query;
-    write_terminal(set_up);
-    bracketed_paste_ = true;
-    probed_ = true;
+    pthread_sigmask(SIG_SETMASK, &own, nullptr);
 }
 
 void TerminalDevice::restore() {
@@ -91,52 +75,57 @@ void TerminalDevice::restore() {
     }
     restored_ = true;
     signals::hold_off_for_the_end();
-    for (int waited = 0;
-         probed_ && !probe_answered_ && !keyboard_closed_ && waited < late_answer_wait_ms;
-         waited += 10) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A query's answer is never left to the shell.
+    const auto give_up = std::chrono::steady_clock::now() + late_answer_wait;
+    while (!keyboard_closed_ && std::chrono::steady_clock::now() < give_up) {
+        take_replies(); // too late to push the flags: only the answer counts
+        if (!probe_.awaiting_answer()) {
+            break;
+        }
+        keyboard_.wait_for_notice(std::chrono::milliseconds(10));
     }
     keyboard_.close();
     if (input_thread_.joinable()) {
-        const char quit = 'q';
-        Tty::write_all(wake_pipe_[1], std::string_view(&quit, 1));
+        signals::wake(signals::Wake::quit);
         input_thread_.join();
     }
-    if (tty_.has_screen()) {
-        const LastText last =
-            last_screen_ != nullptr ? renderer_.last_text(*last_screen_) : LastText{};
-        char bytes[sequence::give_back_capacity];
-        const std::size_t length = sequence::give_back(
-            {
-                .keyboard_flags_pushed = flags_pushed_,
-                .bracketed_paste = bracketed_paste_,
-                .linux_console = renderer_.options().linux_console,
-                .last_row = last.row,
-                .line_end = last.ends_within_row,
-            },
-            bytes, sizeof bytes);
-        Tty::write_all(tty_.screen_fd(), std::string_view(bytes, length));
+    if (last_screen_ != nullptr) {
+        record_last_text(*last_screen_);
     }
-    tty_.restore_modes();
-    signals::terminal_given_back();
+    signals::give_back_terminal();
 }
 
+// Never with the signals held off: a terminal that takes no bytes may keep this waiting, and a
+// signal that ends the process must still end it. A sequence cut short by a handler's own bytes
+// ends at their first Esc.
 void TerminalDevice::write_terminal(std::string_view bytes) {
-    const signals::HoldOff hold;
     Tty::write_all(tty_.screen_fd(), bytes);
+}
+
+std::string TerminalDevice::take_replies() {
+    std::vector<TerminalReply> replies;
+    {
+        const std::lock_guard lock(replies_mutex_);
+        replies.swap(replies_);
+    }
+    std::string bytes;
+    for (const TerminalReply reply : replies) {
+        bytes += probe_.take(reply);
+    }
+    return bytes;
 }
 
 void TerminalDevice::serve_posts() {
     if (input_failed_.exchange(false)) {
         throw std::bad_alloc(); // the input thread could not go on: reported as a failure is
     }
-    std::string bytes;
-    if (flags_wanted_.exchange(false) && !flags_pushed_) {
-        bytes += sequence::keyboard_flags.set;
-        flags_pushed_ = true;
-        signals::set_keyboard_flags_pushed(true);
+    std::string bytes = take_replies();
+    if (probe_.flags_pushed() && !signals::terminal_record().keyboard_flags_pushed) {
+        // Recorded before they are pushed: popped when they were not is harmless.
+        signals::update_terminal(
+            [](signals::TerminalRecord& record) { record.keyboard_flags_pushed = true; });
     }
-    bytes.append(static_cast<std::size_t>(beeps_wanted_.exchange(0)), '\a');
+    bytes.append(beeps_wanted_.exchange(0), '\a');
     if (!bytes.empty()) {
         write_terminal(bytes);
     }
@@ -188,12 +177,23 @@ void TerminalDevice::print(std::string_view bytes, const FailureSite& site) {
     printer_.write(bytes, site);
 }
 
-// Ctrl+Break while the printer is not ready: the wait ends in the break, as it would at a check.
-void TerminalDevice::take_break_while_printing() {
-    if (run_state_.break_pending.exchange(false)) {
-        run_state_.paused.store(false);
-        interrupt_program();
+// While the printer is not ready: Ctrl+Break ends the wait in the break, as it would at a check,
+// and a terminal that has hung up ends the program, as it does everywhere else.
+void TerminalDevice::take_requests_while_printing() {
+    if (check_requests_) {
+        check_requests_();
     }
+    if (keyboard_closed()) {
+        end_program();
+    }
+}
+
+void TerminalDevice::record_last_text(const ScreenModel& screen) {
+    const LastText last = renderer_.last_text(screen);
+    signals::update_terminal([&](signals::TerminalRecord& record) {
+        record.last_row = last.row;
+        record.line_end = last.ends_within_row;
+    });
 }
 
 void TerminalDevice::present(const ScreenModel& screen) {
@@ -202,19 +202,20 @@ void TerminalDevice::present(const ScreenModel& screen) {
         return;
     }
     const TerminalSize size = tty_.size();
-    const std::string frame = renderer_.render(screen, size.columns, size.rows);
-    const LastText last = renderer_.last_text(screen);
-    const signals::HoldOff hold;
-    Tty::write_all(tty_.screen_fd(), frame);
-    signals::set_last_text(last.row, last.ends_within_row);
-}
-
-void TerminalDevice::answer(TerminalReply reply) {
-    if (reply == TerminalReply::keyboard_flags) {
-        flags_wanted_ = true;
-    } else if (reply == TerminalReply::device_attributes) {
-        probe_answered_ = true;
+    std::string bytes = renderer_.render(screen, size.columns, size.rows);
+    record_last_text(screen);
+    if (tty_.input_is_console() && !keyboard_set_up_) {
+        // After the first frame, so that neither the set-up nor the probe's answer delays it.
+        // A background job cannot read the answer: it is not asked.
+        keyboard_set_up_ = true;
+        signals::update_terminal(
+            [](signals::TerminalRecord& record) { record.bracketed_paste = true; });
+        bytes += sequence::bracketed_paste.set;
+        if (tty_.keyboard_in_foreground()) {
+            bytes += probe_.ask();
+        }
     }
+    write_terminal(bytes);
 }
 
 void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
@@ -222,7 +223,8 @@ void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
     bool posted = false;
     for (const KeyEvent& event : events) {
         if (event.kind == KeyEvent::Kind::reply) {
-            answer(event.reply);
+            const std::lock_guard lock(replies_mutex_);
+            replies_.push_back(event.reply);
             posted = true;
             continue;
         }
@@ -236,7 +238,10 @@ void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
             keys.push_back(*arrival.key);
         }
     }
-    keyboard_.push_all(keys);
+    if (const std::size_t dropped = keyboard_.push_all(keys); dropped > 0) {
+        beeps_wanted_ += dropped;
+        posted = true;
+    }
     if (posted) {
         keyboard_.notify();
     }
@@ -265,10 +270,10 @@ void TerminalDevice::read_keys() {
                 char wake[64];
                 const ssize_t count = read(wake_pipe_[0], wake, sizeof wake);
                 for (ssize_t i = 0; i < count; ++i) {
-                    if (wake[i] == 'q') {
+                    if (wake[i] == static_cast<char>(signals::Wake::quit)) {
                         return;
                     }
-                    if (wake[i] == 'w') {
+                    if (wake[i] == static_cast<char>(signals::Wake::repaint)) {
                         repaint_ = true;
                     }
                 }
@@ -276,8 +281,8 @@ void TerminalDevice::read_keys() {
             }
             if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
                 const ssize_t count = read(tty_.input_fd(), bytes, sizeof bytes);
-                if (count < 0 && errno == EINTR) {
-                    continue;
+                if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+                    continue; // EAGAIN: the terminal's open file was left non-blocking
                 }
                 if (count <= 0) {
                     break; // the terminal has gone

@@ -1,12 +1,15 @@
 // The console's device on a real terminal: the input thread that decodes keys into the keyboard
 // buffer, the renderer at flush points, and the standard streams when redirected. The program's
-// thread is the only one that writes to the terminal: the input thread posts what it needs written
-// (a beep, the keyboard flags) and wakes it.
+// thread is the only one that writes to the terminal: the input thread posts what needs writing
+// (beeps, the terminal's replies to the keyboard probe) and wakes it.
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "console/console_device.hpp"
 #include "console/run_state.hpp"
@@ -14,6 +17,7 @@
 #include "platform/posix/printer.hpp"
 #include "platform/posix/tty.hpp"
 #include "terminal/key_decoder.hpp"
+#include "terminal/keyboard_probe.hpp"
 #include "terminal/screen_renderer.hpp"
 
 namespace talmeron {
@@ -31,10 +35,16 @@ public:
     TerminalDevice(const TerminalDevice&) = delete;
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
-    // Takes the terminal: the signal handlers first, then raw mode, the wake-up pipe, the input
-    // thread and the keyboard queries. A pipe or thread that cannot be had throws std::bad_alloc,
-    // the start-up failure "Out of memory"; the terminal is in raw mode by then, for the report.
+    // Takes the terminal (the signal handlers are in place by then): raw mode, the wake-up pipe
+    // and the input thread; the keyboard set-up and its queries follow the first frame. A pipe or
+    // thread that cannot be had throws std::bad_alloc, the start-up failure "Out of memory"; the
+    // terminal is in raw mode by then, for the report.
     void take_terminal();
+    // What a printer that is not ready asks every few milliseconds while it waits: the keyboard
+    // requests, as any check does (a break ends the wait by throwing).
+    void check_requests_while_printing(std::function<void()> check) {
+        check_requests_ = std::move(check);
+    }
     // The terminal given back: every wait done while it is still raw, the input thread stopped,
     // the last screen left in place with the cursor below it, the modes restored.
     void restore();
@@ -53,11 +63,13 @@ public:
 private:
     void read_keys();
     void deliver(const std::vector<KeyEvent>& events);
-    void answer(TerminalReply reply);
     // What the input thread posted, done on the program's thread; a repaint it asked for.
     void serve_posts();
+    // The replies posted so far, taken by the probe; returns the bytes it answers with.
+    std::string take_replies();
     void write_terminal(std::string_view bytes);
-    void take_break_while_printing();
+    void record_last_text(const ScreenModel& screen);
+    void take_requests_while_printing();
 
     Tty& tty_;
     RunState& run_state_;
@@ -65,20 +77,19 @@ private:
     KeyboardBuffer keyboard_;
     KeyDecoder decoder_;
     Printer printer_;
+    std::function<void()> check_requests_;
     const ScreenModel* last_screen_ = nullptr;
     int wake_pipe_[2] = {-1, -1};
     bool taken_ = false;
     bool restored_ = false;
-    bool bracketed_paste_ = false;
-    // The keyboard protocol probe: asked at start, answered (or not) while the program runs.
-    bool probed_ = false;
-    bool flags_pushed_ = false;
-    std::atomic<bool> probe_answered_{false};
+    bool keyboard_set_up_ = false;
+    KeyboardProbe probe_; // the program's thread's alone
     // Posted by the input thread.
+    std::mutex replies_mutex_;
+    std::vector<TerminalReply> replies_;
     std::atomic<bool> repaint_{false};
     std::atomic<bool> keyboard_closed_{false};
-    std::atomic<bool> flags_wanted_{false};
-    std::atomic<int> beeps_wanted_{0};
+    std::atomic<std::size_t> beeps_wanted_{0};
     std::atomic<bool> input_failed_{false};
     std::thread input_thread_;
 };

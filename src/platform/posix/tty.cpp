@@ -1,11 +1,35 @@
 #include "platform/posix/tty.hpp"
 
 #include <cerrno>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace talmeron {
+
+namespace {
+
+// A terminal whose flow is stopped says it takes bytes and then takes none: asked again after
+// this long rather than at once, so the wait does not spin.
+constexpr int retry_ms = 20;
+
+bool same_terminal(int a, int b) {
+    struct stat first {};
+    struct stat second {};
+    return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
+}
+
+long now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000L + now.tv_nsec / 1000000L;
+}
+
+} // namespace
 
 Tty::Tty() : input_is_console_(isatty(0) == 1), output_is_console_(isatty(1) == 1) {
     if (output_is_console_) {
@@ -14,11 +38,28 @@ Tty::Tty() : input_is_console_(isatty(0) == 1), output_is_console_(isatty(1) == 
         screen_fd_ = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
         owns_screen_fd_ = screen_fd_ >= 0;
     }
+    writer_fd_ = screen_fd_;
+    if (screen_fd_ >= 0) {
+        char path[32];
+        std::snprintf(path, sizeof path, "/proc/self/fd/%d", screen_fd_);
+        const int own = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        if (own >= 0 && same_terminal(own, screen_fd_)) {
+            writer_fd_ = own;
+            owns_writer_fd_ = true;
+        } else if (own >= 0) {
+            close(own);
+        }
+    }
     mode_fd_ = input_is_console_ ? 0 : screen_fd_;
+    if (input_is_console_ && output_is_console_ && !same_terminal(0, 1)) {
+        other_screen_fd_ = 1;
+    }
 }
 
 Tty::~Tty() {
-    restore_modes();
+    if (owns_writer_fd_) {
+        close(writer_fd_);
+    }
     if (owns_screen_fd_) {
         close(screen_fd_);
     }
@@ -33,43 +74,72 @@ TerminalSize Tty::size() const {
     return {80, 25};
 }
 
-void Tty::enter_raw_mode() {
-    if (mode_fd_ < 0 || raw_ || tcgetattr(mode_fd_, &saved_) != 0) {
-        return;
+ModeChanges Tty::mode_changes() const {
+    ModeChanges result;
+    ModeChange keyboard{mode_fd_, {}, {}};
+    if (mode_fd_ >= 0 && tcgetattr(mode_fd_, &keyboard.saved) == 0) {
+        termios& raw = keyboard.wanted;
+        raw = keyboard.saved;
+        // Keys arrive byte by byte and unechoed; Ctrl+C, Ctrl+S and Ctrl+Z are keys of the
+        // editor; output is not processed, so a line feed moves down without returning.
+        raw.c_iflag &=
+            ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | INPCK);
+        raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+        raw.c_cflag |= CS8;
+        raw.c_cc[VMIN] = 1;
+        raw.c_cc[VTIME] = 0;
+        result.changes[result.count++] = keyboard;
     }
-    termios raw = saved_;
-    // Keys arrive byte by byte and unechoed; Ctrl+C, Ctrl+S and Ctrl+Z are keys of the editor;
-    // output is not processed, so a line feed moves down without returning.
-    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT | INPCK);
-    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
-    raw.c_cflag |= CS8;
-    raw.c_cc[VMIN] = 1;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(mode_fd_, TCSADRAIN, &raw) == 0) {
-        raw_ = true;
-        raw_modes_ = raw;
+    ModeChange screen{other_screen_fd_, {}, {}};
+    if (other_screen_fd_ >= 0 && tcgetattr(other_screen_fd_, &screen.saved) == 0) {
+        // Another terminal shows the screen: only its output processing goes, as on the
+        // keyboard's; what is typed there is left to whoever reads it.
+        screen.wanted = screen.saved;
+        screen.wanted.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        result.changes[result.count++] = screen;
     }
+    return result;
 }
 
-void Tty::restore_modes() {
-    if (raw_) {
-        tcsetattr(mode_fd_, TCSADRAIN, &saved_);
-        raw_ = false;
-    }
+bool Tty::keyboard_in_foreground() const {
+    return mode_fd_ >= 0 && tcgetpgrp(mode_fd_) == getpgrp();
 }
 
-void Tty::write_all(int fd, std::string_view bytes) {
+bool Tty::write_all(int fd, std::string_view bytes, int patience_ms) {
+    const long give_up_at = patience_ms >= 0 ? now_ms() + patience_ms : 0;
+    bool said_ready = false;
     while (!bytes.empty() && fd >= 0) {
         const ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written <= 0) {
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            return; // a closed pipe or a full disk must not stop the program
+        if (written > 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(written));
+            said_ready = false;
+            continue;
         }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
+            return false; // a closed pipe or a full disk must not stop the program
+        }
+        int wait_ms = -1;
+        if (patience_ms >= 0) {
+            const long left = give_up_at - now_ms();
+            if (left <= 0) {
+                return false;
+            }
+            wait_ms = static_cast<int>(left);
+        }
+        // Not a failure: the terminal or pipe is slower than the program.
+        if (said_ready) {
+            poll(nullptr, 0, wait_ms < 0 || wait_ms > retry_ms ? retry_ms : wait_ms);
+            said_ready = false;
+        } else {
+            pollfd ready{fd, POLLOUT, 0};
+            said_ready = poll(&ready, 1, wait_ms) > 0;
+        }
     }
+    return bytes.empty();
 }
 
 } // namespace talmeron

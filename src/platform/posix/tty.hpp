@@ -1,7 +1,10 @@
-// The only place that knows termios: which descriptors are the terminal, raw mode and its undoing,
-// the window size, and writes that never fail the program.
+// The only place that knows which descriptors are the terminal: the keyboard's and the screen's,
+// the modes each of them needs, the window size, and writes that wait for a slow terminal or
+// pipe without ever failing the program.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <string_view>
 #include <termios.h>
 
@@ -10,6 +13,20 @@ namespace talmeron {
 struct TerminalSize {
     int columns;
     int rows;
+};
+
+// One terminal's modes as found and as the program wants them.
+struct ModeChange {
+    int fd = -1;
+    termios saved{};
+    termios wanted{};
+};
+
+// The terminals whose modes the program changes: the keyboard's, and the screen's when it is
+// another terminal.
+struct ModeChanges {
+    std::array<ModeChange, 2> changes{};
+    std::size_t count = 0;
 };
 
 class Tty {
@@ -25,30 +42,33 @@ public:
     bool output_is_console() const { return output_is_console_; }
     bool has_screen() const { return screen_fd_ >= 0; }
     int input_fd() const { return 0; }
-    int screen_fd() const { return screen_fd_; }
+    // The screen's terminal, opened a second time without blocking where it can be: a write
+    // that waits for it waits in poll, and the open file that the shell shares stays as it was.
+    int screen_fd() const { return writer_fd_; }
 
     TerminalSize size() const;
-    void enter_raw_mode();
-    // Puts the saved modes back; safe to call more than once.
-    void restore_modes();
+    // The keyboard's terminal raw: keys byte by byte, unechoed, the terminal's own keys off, no
+    // output processing; the screen's terminal, when another, without output processing. Read
+    // now, so that the modes saved are those the terminal has when the program takes it.
+    ModeChanges mode_changes() const;
+    // Whether the keyboard's terminal is the process's to read: its foreground process group.
+    bool keyboard_in_foreground() const;
 
-    int mode_fd() const { return raw_ ? mode_fd_ : -1; }
-    const termios& saved_modes() const { return saved_; }
-    const termios& raw_modes() const { return raw_modes_; }
-
-    // Writes everything, retrying interrupted writes; errors are ignored. Only write(2), so the
-    // signal handlers use it too.
-    static void write_all(int fd, std::string_view bytes);
+    // Writes everything, waiting for a terminal or pipe that takes bytes slowly; errors are
+    // ignored. With a patience (in milliseconds) it gives up once it has waited that long, so a
+    // terminal that takes nothing (flow stopped) cannot hold the caller for good. Only write(2)
+    // and poll(2), so the signal handlers use it too. False when not everything was written.
+    static bool write_all(int fd, std::string_view bytes, int patience_ms = -1);
 
 private:
     bool input_is_console_;
     bool output_is_console_;
     int screen_fd_ = -1;
     bool owns_screen_fd_ = false;
-    int mode_fd_ = -1; // the terminal whose modes were changed
-    termios saved_{};
-    termios raw_modes_{};
-    bool raw_ = false;
+    int writer_fd_ = -1;
+    bool owns_writer_fd_ = false;
+    int mode_fd_ = -1;         // the keyboard's terminal, whose modes are made raw
+    int other_screen_fd_ = -1; // the screen's terminal when it is another one
 };
 
 } // namespace talmeron
