@@ -193,9 +193,14 @@ std::string Console::read_line(std::string_view prompt, FailureSite site) {
 Key Console::wait_for_entry_key(bool insert_mode) {
     screen_.set_cursor_shape(insert_mode ? CursorShape::half_block : CursorShape::underline);
     device_.present(screen_);
+    // The cursor shows only while the entry waits: hidden again however the wait ends, a break
+    // taken in it included.
+    struct HiddenAfterWait {
+        ScreenModel& screen;
+        ~HiddenAfterWait() { screen.set_cursor_shape(CursorShape::hidden); }
+    } hidden_after_wait{screen_};
     for (;;) {
         if (std::optional<Key> key = device_.take_key()) {
-            screen_.set_cursor_shape(CursorShape::hidden);
             return *key;
         }
         if (device_.keyboard_closed()) {

@@ -160,6 +160,9 @@ TEST(BrowserKeys, ACharacterThatCodePage437LacksIsRefused) {
     const KeyEvent euro = pressed("KeyE", "\xE2\x82\xAC"); // €
     EXPECT_FALSE(euro.has_key());
     EXPECT_EQ(euro.kind, KeyEvent::Kind::refused);
+    // Its release refuses nothing more: one key, one beep.
+    const KeyEvent released = browser_key_event({"KeyE", "\xE2\x82\xAC", 0, KeyAction::release});
+    EXPECT_EQ(released.kind, KeyEvent::Kind::no_key);
 }
 
 TEST(BrowserKeys, PastedTextAsTypedKeys) {

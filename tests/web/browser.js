@@ -55,6 +55,22 @@ export async function launchBrowser() {
   return browser;
 }
 
+// Firefox ESR (TALMERON_FIREFOX, or Debian's firefox-esr), driven through WebDriver BiDi, with
+// preferences of its own.
+export async function launchFirefox(prefs = {}) {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'talmeron-firefox-'));
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    executablePath: process.env.TALMERON_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    userDataDir: profile,
+    extraPrefsFirefox: prefs,
+    defaultViewport: { width: 1280, height: 900 },
+  });
+  browser.on('disconnected', () => fs.rmSync(profile, { recursive: true, force: true }));
+  return browser;
+}
+
 // The page served alone from 127.0.0.1, every request it answers recorded.
 export async function servePage(file = pagePath) {
   const requests = [];

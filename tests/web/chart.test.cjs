@@ -22,8 +22,9 @@ function record(lat, latName, dec, decName) {
   return JSON.parse(execFileSync(tool, args, { encoding: 'utf8' }));
 }
 
-// The plot's frame as chart.js lays it out: 1.2 units a degree from (40, 14).
-const zn = (x) => (x - 40) / 1.2;
+// The plot's frame as chart.js lays it out: 1.2 units a degree from (58, 14) to (490, 230).
+const [plotLeft, plotRight, plotTop, plotBottom] = [58, 490, 14, 230];
+const zn = (x) => (x - 58) / 1.2;
 const alt = (y) => 90 - (y - 14) / 1.2;
 
 // Well-formed markup: every element closed in order, and only the elements a chart uses.
@@ -51,16 +52,17 @@ function polylines(svg) {
     }));
 }
 
-// Each mark's kind, its circle's centre, and its label with the box it takes (six units a
-// character of the 10-unit monospace text).
+// Each mark's kind, its circle's centre, and its label with the box it takes: 8.4 units a
+// character of the 14-unit monospace text, 10 above the baseline and 4 below it.
 function marks(svg) {
   const mark = new RegExp('<g class="mark" data-kind="([a-z_]+)"><circle cx="([\\d.]+)" ' +
     'cy="([\\d.]+)"[^>]*/><text x="([\\d.]+)" y="([\\d.]+)" text-anchor="([a-z]+)"[^>]*>' +
     '([^<]*)</text></g>', 'g');
   return [...svg.matchAll(mark)].map(([, kind, cx, cy, tx, ty, anchor, label]) => {
-    const width = label.length * 6;
+    const width = label.length * 8.4;
     const start = Number(tx) - { start: 0, middle: width / 2, end: width }[anchor];
-    return { kind, x: Number(cx), y: Number(cy), label, box: [start, start + width, Number(ty)] };
+    return { kind, x: Number(cx), y: Number(cy), label,
+      box: [start, start + width, Number(ty) - 10, Number(ty) + 4] };
   });
 }
 
@@ -156,6 +158,25 @@ const passes = [
     above: true,
   },
   {
+    entries: [5, 'N', 84, 'S'], // rising and setting close together, either side of south
+    marks: [['rising', 'Rises Zn 176.68°'], ['setting', 'Sets Zn 183.32°']],
+    desc: 'rises at Zn 176.68° and sets at Zn 183.32°',
+    rises: true, sets: true,
+  },
+  {
+    entries: [20, 'N', 21, 'N'], // long labels, their dots closer than a label is long
+    marks: [['nearest', 'Nearest: Alt 72.63° Zn 83.46°'],
+      ['nearest', 'Nearest: Alt 72.63° Zn 276.54°']],
+    desc: 'greatest azimuth east (Zn 83.46°) and west (Zn 276.54°).',
+    rises: true, sets: true,
+  },
+  {
+    entries: [85, 'N', 84, 'N'], // crossings high up, near the zenith and the plot's top
+    marks: [['crossing', 'Alt 86.68° Zn 90.00°'], ['crossing', 'Alt 86.68° Zn 270.00°']],
+    desc: 'Crossings of the prime vertical at altitude 86.68°',
+    above: true,
+  },
+  {
     entries: [20, 'N', 60, 'N'], // the upper transit north of the zenith, at the plot's edges
     marks: [['nearest', 'Nearest: Alt 23.26° Zn 32.15°'],
       ['nearest', 'Nearest: Alt 23.26° Zn 327.85°']],
@@ -186,21 +207,33 @@ for (const pass of passes) {
       assert.ok(nearest < 0.02, mark.label + ' lies ' + nearest + ' units off the path');
     });
 
-    // Labels inside the plot, and the two of a pass apart.
-    for (const { box: [from, to, baseline] } of drawn) {
-      assert.ok(from >= 40 && to <= 472, String([from, to]));
-      assert.ok(baseline - 8 >= 14 && baseline <= 230, String(baseline));
+    // Labels inside the plot, each beside its own dot and over no other, and the two of a pass
+    // apart.
+    for (const { label, box: [from, to, above, below] } of drawn) {
+      assert.ok(from >= plotLeft && to <= plotRight, label + ' ' + [from, to]);
+      assert.ok(above >= plotTop && below <= plotBottom, label + ' ' + [above, below]);
     }
+    const gap = ([from, to, above, below], { x, y }) =>
+      Math.hypot(Math.max(from - x, 0, x - to), Math.max(above - y, 0, y - below));
+    drawn.forEach((mark, i) => {
+      assert.ok(gap(mark.box, mark) <= 8, mark.label + ' is not beside its dot');
+      drawn.forEach((other, j) => {
+        if (j !== i) {
+          assert.ok(gap(mark.box, other) >= 4, mark.label + ' is over the dot of ' + other.label);
+        }
+      });
+    });
     if (drawn.length === 2) {
       const [a, b] = drawn.map((m) => m.box);
-      assert.ok(Math.abs(a[2] - b[2]) >= 10 || a[1] <= b[0] || b[1] <= a[0], 'labels overlap');
+      assert.ok(a[1] <= b[0] || b[1] <= a[0] || a[3] <= b[2] || b[3] <= a[2], 'labels overlap');
     }
 
     // Solid above the horizon, dashed below it, inside the plot, never across it in one step.
     assert.ok(lines.length > 0);
     for (const line of lines) {
       for (const [vx, vy] of line.points) {
-        assert.ok(vx >= 40 && vx <= 472 && vy >= 14 && vy <= 230, vx + ',' + vy);
+        assert.ok(vx >= plotLeft && vx <= plotRight && vy >= plotTop && vy <= plotBottom,
+          vx + ',' + vy);
         if (line.below) {
           assert.ok(alt(vy) <= 0.01);
         } else {
@@ -218,14 +251,26 @@ for (const pass of passes) {
     // other, at the same altitude.
     if (pass.crossesNorthAbove) {
       const solid = lines.filter((line) => !line.below).flatMap((line) => line.points);
-      const atLeft = solid.filter(([vx, vy]) => vx === 40 && alt(vy) > 40);
-      const atRight = solid.filter(([vx, vy]) => vx === 472 && alt(vy) > 40);
+      const atLeft = solid.filter(([vx, vy]) => vx === plotLeft && alt(vy) > 40);
+      const atRight = solid.filter(([vx, vy]) => vx === plotRight && alt(vy) > 40);
       assert.equal(atLeft.length, 1);
       assert.equal(atRight.length, 1);
       assert.equal(atLeft[0][1], atRight[0][1]);
     }
   });
 }
+
+test('the title names the positions as the screen does, the names as typed', () => {
+  const chart = record(30, 'N', 23, 'X');
+  assert.match(textOf(chartSvg(chart, { lat: 'N', dec: 'X' }), 'title'),
+    /latitude 30°00.0' N, declination 23°00.0' X$/);
+  assert.match(textOf(chartSvg(record(0, 'S', 5, 'S'), { lat: 'S', dec: 'S' }), 'title'),
+    /latitude 0°00.0' S, declination 5°00.0' S$/);
+});
+
+test('the altitude axis has its caption', () => {
+  assert.match(chartSvg(record(30, 'N', 23, 'N')), /<text class="axis-caption"[^>]*>altitude</);
+});
 
 test('a latitude named neither N nor S has no record, and the page says so', () => {
   assert.equal(record(30, 'north', 23, 'N'), null);

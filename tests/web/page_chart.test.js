@@ -24,11 +24,12 @@ function reportOf(screen) {
   const alt = rows[2].match(/^ Alt = +(-?\d+\.\d\d)°/);
   const zn = rows[7].match(/^ Zn {2}= +(\d+\.\d\d)°, OR +(\d+\.\d\d)°$/);
   assert.ok(echo && alt && zn, rows.slice(0, 8).join('\n'));
-  const signed = (degrees, minutes, name) =>
-    (name === 'S' ? -1 : 1) * (Number(degrees) + Number(minutes) / 60);
+  // A declination named neither N nor S is of the other name than the latitude's.
+  const latSign = echo[3] === 'S' ? -1 : 1;
+  const decSign = { N: 1, S: -1 }[echo[6]] ?? (echo[7] === 'SAME' ? latSign : -latSign);
   return {
-    lat: signed(echo[1], echo[2], echo[3]),
-    dec: signed(echo[4], echo[5], echo[6]),
+    lat: latSign * (Number(echo[1]) + Number(echo[2]) / 60),
+    dec: decSign * (Number(echo[4]) + Number(echo[5]) / 60),
     latText: `${Number(echo[1])}°${echo[2]}' ${echo[3]}`,
     decText: `${Number(echo[4])}°${echo[5]}' ${echo[6]}`,
     alt: alt[1],
@@ -100,6 +101,8 @@ const passes = [
   { name: 'contrary names', entries: ['30', '', 'N', '23', '', 'S'], kinds: ['rising', 'setting'] },
   { name: 'never rises', entries: ['60', '', 'N', '40', '', 'S'], kinds: ['never_rises'] },
   { name: 'a latitude named neither N nor S', entries: ['30', '', 'X', '23', '', 'N'], kinds: null },
+  { name: 'a declination named neither N nor S', entries: ['30', '', 'N', '23', '', 'X'],
+    kinds: ['rising', 'setting'] },
   { name: 'a south latitude, same name', entries: ['40', '30', 'S', '15', '30', 'S'],
     kinds: ['crossing', 'crossing'] },
   { name: 'a south latitude, contrary names', entries: ['35', '0', 'S', '10', '0', 'N'],

@@ -194,6 +194,9 @@ KeyEvent key_event(const BrowserKey& key) {
 
 KeyEvent browser_key_event(const BrowserKey& key) {
     KeyEvent event = key_event(key);
+    if (event.kind == KeyEvent::Kind::refused && key.action == KeyAction::release) {
+        event = no_key(); // letting go of a key types nothing: no second beep
+    }
     event.modifiers = key.modifiers;
     if (key.key == "Cancel") {
         event.modifiers |= modifier::ctrl; // Break is Ctrl with the Pause key

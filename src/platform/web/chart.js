@@ -7,13 +7,16 @@
 
   // The plot: 1.2 units a degree, azimuth 0 to 360 across, altitude 90 down to -90.
   const scale = 1.2;
-  const left = 40;
+  const left = 58;
   const top = 14;
   const right = left + 360 * scale;
   const bottom = top + 180 * scale;
   const width = right + 12;
-  const height = bottom + 30;
-  const charWidth = 6; // of the 10-unit monospace labels, for keeping them inside the plot
+  const height = bottom + 38;
+  const fontSize = 14;
+  const charWidth = 8.4; // of the 14-unit monospace labels, for keeping them inside the plot
+  const ascent = 10; // of a capital above its baseline, and a little room below it
+  const descent = 4;
 
   const colour = {
     ground: '#000', grid: '#555', text: '#aaa', horizon: '#aaa',
@@ -215,9 +218,12 @@
         '" stroke="' + colour.grid + '" stroke-dasharray="1 3"/>';
     }
     for (const alt of [90, 60, 30, 0, -30, -60, -90]) {
-      out += '<text x="' + (left - 4) + '" y="' + (Number(y(alt)) + 3.5).toFixed(2) +
+      out += '<text x="' + (left - 4) + '" y="' + (Number(y(alt)) + 5).toFixed(2) +
         '" text-anchor="end">' + alt + '°</text>';
     }
+    const middle = (top + bottom) / 2;
+    out += '<text class="axis-caption" x="10" y="' + middle + '" text-anchor="middle" ' +
+      'transform="rotate(-90 10 ' + middle + ')">altitude</text>';
     out += '<line class="vertical" x1="' + x(180) + '" x2="' + x(180) + '" y1="' + top +
       '" y2="' + bottom + '" stroke="' + colour.grid + '" stroke-dasharray="1 3"/>';
     for (const zn of [90, 270]) {
@@ -229,40 +235,82 @@
     out += '<text x="' + (right - 2) + '" y="' + (Number(y(0)) - 3).toFixed(2) +
       '" text-anchor="end">horizon</text>';
     [['N', 0], ['E', 90], ['S', 180], ['W', 270], ['N', 360]].forEach(([name, zn]) => {
-      out += '<text x="' + x(zn) + '" y="' + (bottom + 13) + '" text-anchor="middle">' + name +
+      out += '<text x="' + x(zn) + '" y="' + (bottom + 15) + '" text-anchor="middle">' + name +
         '</text>';
     });
-    out += '<text x="' + ((left + right) / 2) + '" y="' + (bottom + 26) +
+    out += '<text x="' + ((left + right) / 2) + '" y="' + (bottom + 33) +
       '" text-anchor="middle">true azimuth, prime vertical at E and W</text>';
     return out;
   }
 
-  // The east mark's label to its right and above it, the west one's to its left and below it, so
-  // that the two never overlap; a lone mark's centred, on the side away from the horizon; lower
-  // where the top of the plot leaves no room, and always inside the plot. A dark edge keeps a
-  // label readable where it crosses a line.
-  function markMarkup(mark, index, count) {
-    const label = labelOf(mark);
+  // Where a label may stand: beside its dot to the right or the left, or centred on it, above
+  // the dot or below it. Each is the label's anchor and baseline, and the box its text takes.
+  function placements(label, cx, cy) {
+    const labelWidth = label.length * charWidth;
+    const out = [];
+    // Clear of the box round a dot at the same altitude (dotBox) above it and below it.
+    for (const baseline of [cy - 4 - descent, cy + 4 + ascent]) {
+      for (const [anchor, lx, from] of [['start', cx + 5, cx + 5], ['end', cx - 5, cx - 5 - labelWidth],
+        ['middle', cx, cx - labelWidth / 2]]) {
+        out.push({ anchor, lx, ly: baseline,
+          box: [from, from + labelWidth, baseline - ascent, baseline + descent] });
+      }
+    }
+    return out;
+  }
+
+  const inside = ([x0, x1, y0, y1]) => x0 >= left + 2 && x1 <= right - 2 && y0 >= top + 1 &&
+    y1 <= bottom - 1;
+  const apart = (a, b) => a[1] <= b[0] || b[1] <= a[0] || a[3] <= b[2] || b[3] <= a[2];
+  // A dot's circle, with a little room round it, as a box.
+  const dotBox = ([cx, cy]) => [cx - 4, cx + 4, cy - 4, cy + 4];
+
+  // Each label beside its own dot, inside the plot, over no other dot or label: the
+  // first placement that allows it, a lone mark's label preferably centred on the side away from
+  // the horizon. Where none does (never, with two marks on this plot), the first inside the plot.
+  function placeLabels(marks) {
+    const dots = marks.map((mark) => [Number(x(mark.zn)), Number(y(mark.alt))]);
+    const choices = marks.map((mark, i) => {
+      const all = placements(labelOf(mark), dots[i][0], dots[i][1]).filter((p) => inside(p.box));
+      if (marks.length > 1) {
+        return all;
+      }
+      const rank = (p) => (p.anchor === 'middle' ? 0 : 1) + ((p.ly > dots[i][1]) === (mark.alt < 0) ? 0 : 2);
+      return all.sort((a, b) => rank(a) - rank(b));
+    });
+    const clear = (p, i) => dots.every((dot, j) => j === i || apart(p.box, dotBox(dot)));
+    const chosen = [];
+    const search = (i) => {
+      if (i === marks.length) {
+        return true;
+      }
+      for (const p of choices[i]) {
+        if (clear(p, i) && chosen.every((q) => apart(p.box, q.box))) {
+          chosen.push(p);
+          if (search(i + 1)) {
+            return true;
+          }
+          chosen.pop();
+        }
+      }
+      return false;
+    };
+    if (!search(0)) {
+      chosen.length = 0;
+      choices.forEach((c) => chosen.push(c[0]));
+    }
+    return chosen;
+  }
+
+  // A dark edge keeps a label readable where it crosses a line.
+  function markMarkup(mark, placement) {
     const cx = Number(x(mark.zn));
     const cy = Number(y(mark.alt));
-    const labelWidth = label.length * charWidth;
-    let anchor = 'middle';
-    let lx = Math.min(Math.max(cx, left + labelWidth / 2), right - labelWidth / 2);
-    if (count === 2 && index === 0) {
-      anchor = 'start';
-      lx = Math.max(left + 2, Math.min(cx + 6, right - 2 - labelWidth));
-    } else if (count === 2) {
-      anchor = 'end';
-      lx = Math.min(right - 2, Math.max(cx - 6, left + 2 + labelWidth));
-    }
-    const room = cy - 6 >= top + 10 && !(count === 1 && mark.alt < 0);
-    const row = (room ? 0 : 1) + (count === 2 && index === 1 ? 1 : 0);
-    const ly = row === 0 ? cy - 6 : cy + 2 + 12 * row;
     return '<g class="mark" data-kind="' + escapeText(String(mark.kind)) + '">' +
       '<circle cx="' + cx.toFixed(2) + '" cy="' + cy.toFixed(2) + '" r="3" fill="' +
-      colour.mark + '"/><text x="' + lx.toFixed(2) + '" y="' + ly.toFixed(2) +
-      '" text-anchor="' + anchor + '" fill="' + colour.mark + '" stroke="' + colour.ground +
-      '" stroke-width="3" paint-order="stroke">' + escapeText(label) +
+      colour.mark + '"/><text x="' + placement.lx.toFixed(2) + '" y="' + placement.ly.toFixed(2) +
+      '" text-anchor="' + placement.anchor + '" fill="' + colour.mark + '" stroke="' +
+      colour.ground + '" stroke-width="3" paint-order="stroke">' + escapeText(labelOf(mark)) +
       '</text></g>';
   }
 
@@ -270,22 +318,33 @@
     return '<svg xmlns="http://www.w3.org/2000/svg" class="talmeron-chart" viewBox="0 0 ' + width +
       ' ' + height + '" width="' + width + '" height="' + height + '" role="img" ' +
       'aria-labelledby="talmeron-chart-title" aria-describedby="talmeron-chart-desc" ' +
-      'font-family="monospace" font-size="10" fill="' + colour.text + '">' +
+      'font-family="monospace" font-size="' + fontSize + '" fill="' + colour.text + '">' +
       '<title id="talmeron-chart-title">' + escapeText(title) + '</title>' +
       '<desc id="talmeron-chart-desc">' + escapeText(desc) + '</desc>' + body + '</svg>';
   }
 
-  // The chart of a pass, or nothing before the first pass (record null).
-  function chartSvg(record) {
+  // A position with the name the screen's echo line gives it: as typed where names are given.
+  function named(value, name) {
+    if (name === undefined) {
+      return position(value, 'N', 'S');
+    }
+    const text = position(Math.abs(value), '', '').trimEnd();
+    return name === '' ? text : text + ' ' + name;
+  }
+
+  // The chart of a pass, or nothing before the first pass (record null). names: the latitude's
+  // and the declination's names as typed, {lat, dec}, or nothing to name them by their signs.
+  function chartSvg(record, names) {
     if (!record) {
       return '';
     }
     const marks = record.marks.filter((mark) => labelOf(mark) !== '');
-    const title = 'Path of the body over one day: latitude ' + position(record.lat, 'N', 'S') +
-      ', declination ' + position(record.dec, 'N', 'S');
+    const title = 'Path of the body over one day: latitude ' + named(record.lat, names?.lat) +
+      ', declination ' + named(record.dec, names?.dec);
+    const placed = placeLabels(marks);
     return frame(title, description(marks),
       gridMarkup() + pathMarkup(record.path) +
-      marks.map((mark, i) => markMarkup(mark, i, marks.length)).join(''));
+      marks.map((mark, i) => markMarkup(mark, placed[i])).join(''));
   }
 
   // What stands in the chart's place after a pass whose latitude is named neither N nor S.

@@ -16,6 +16,7 @@
   var statusText = document.getElementById('status-text');
   var printerElement = document.getElementById('printer');
   var chartElement = document.getElementById('chart');
+  var saidElement = document.getElementById('said');
 
   var glyphs = [];
   var shown = new Uint8Array(W * H).fill(32); // what the grid shows, one code a cell
@@ -28,7 +29,9 @@
   var printed = '';
   var bells = 0;
   var chartText = null; // the JSON of the chart drawn, null while none is
+  var passNames = null; // the names of the pass's latitude and declination, as typed
   var audio = null;
+  var composing = null; // what an input method is composing, null while it composes nothing
 
   // One text a row: plain characters as text, the other glyphs each in a cell of its own width,
   // so that the columns stay in line whatever font draws them. Few elements keep the first layout
@@ -38,6 +41,7 @@
     for (var r = 0; r < H; ++r) {
       var row = document.createElement('div');
       row.className = 'row';
+      row.id = 'row-' + (r + 1);
       row.textContent = ' '.repeat(W);
       rows.appendChild(row);
       rowElements.push(row);
@@ -45,6 +49,7 @@
     screenElement.appendChild(rows);
     cursorElement.id = 'cursor';
     cursorElement.className = 'hidden';
+    cursorElement.setAttribute('aria-hidden', 'true');
     screenElement.appendChild(cursorElement);
   }
 
@@ -75,9 +80,17 @@
     return glyphs.length ? glyphs[code] : String.fromCharCode(code);
   }
 
-  function placeCursor() {
+  function placeCursor(previousRow) {
     var column = Math.min(cursorState.column, W);
     cursorElement.className = cursorState.shape;
+    // The row of a waiting entry is the current one; the typing field tells it as well.
+    rowElements[previousRow - 1].removeAttribute('aria-current');
+    if (cursorState.shape !== 'hidden') {
+      rowElements[cursorState.row - 1].setAttribute('aria-current', 'true');
+      typing.setAttribute('aria-describedby', 'row-' + cursorState.row + ' keys-help');
+    } else {
+      typing.setAttribute('aria-describedby', 'keys-help');
+    }
     // The screen's padding is half an em; each row is var(--row-height) high.
     cursorElement.style.left = 'calc(0.5em + ' + (column - 1) + 'ch)';
     cursorElement.style.top = 'calc(0.5em + ' + (cursorState.row - 1) + ' * var(--row-height))';
@@ -103,11 +116,64 @@
       }
     }
     rowTexts = null;
-    var moved = row !== cursorState.row || column !== cursorState.column ||
-                shapes[shape] !== cursorState.shape;
+    unsaid = true;
+    var previous = cursorState;
     cursorState = { row: row, column: column, shape: shapes[shape] };
-    if (moved) {
-      placeCursor();
+    if (cursorState.shape !== 'hidden' &&
+        (previous.shape === 'hidden' || row !== entryStart.row)) {
+      entryStart = { row: row, column: column };
+    }
+    if (row !== previous.row || column !== previous.column || cursorState.shape !== previous.shape) {
+      placeCursor(previous.row);
+    }
+  }
+
+  // What a screen reader is told: each row once it has been written, only what is new in it;
+  // of the row where an entry waits only its prompt, as the keys typed into it are the
+  // reader's own to echo. Told whenever the program waits, so not on every cell.
+  var said = new Array(H).fill('');
+  var saidRows = new Array(H).fill('');
+  var entryStart = { row: 0, column: 0 };
+  var unsaid = false; // whether the screen has been presented since it was last told
+  function say(text) {
+    var line = document.createElement('p');
+    line.textContent = text.trim();
+    saidElement.appendChild(line);
+    while (saidElement.childElementCount > 50) {
+      saidElement.firstElementChild.remove();
+    }
+  }
+  function sayWhatIsNew() {
+    if (!unsaid) {
+      return;
+    }
+    unsaid = false;
+    var rows = screenText().map(function (text) { return text.trimEnd(); });
+    // Text that scrolled up has been said already.
+    for (var lines = 1; lines < 4; ++lines) {
+      var scrolled = rows.slice(0, H - 1 - lines).every(function (text, r) {
+        return text === saidRows[r + lines];
+      });
+      if (scrolled && rows[0] !== '' && rows[0] !== saidRows[0]) {
+        said = said.slice(lines).concat(new Array(lines).fill(''));
+        break;
+      }
+    }
+    saidRows = rows;
+    for (var r = 0; r < H; ++r) {
+      var text = rows[r];
+      if (cursorState.shape !== 'hidden' && r === entryStart.row - 1) {
+        text = text.slice(0, entryStart.column - 1).trimEnd();
+      }
+      if (text === said[r]) {
+        continue;
+      }
+      var fresh = said[r] !== '' && text.startsWith(said[r]) ? text.slice(said[r].length).trim()
+                                                            : text;
+      said[r] = text;
+      if (fresh !== '') {
+        say(fresh);
+      }
     }
   }
 
@@ -127,6 +193,7 @@
 
   function beep() {
     ++bells;
+    say('Beep');
     screenElement.classList.add('flash');
     setTimeout(function () { screenElement.classList.remove('flash'); }, 120);
     try {
@@ -163,12 +230,20 @@
     document.body.appendChild(link);
     link.click();
     link.remove();
+    focusTyping();
+  }
+
+  // Beside the screen, which itself shows neither: the pause and printer echo.
+  function indicators(paused, echoing) {
+    document.getElementById('paused').hidden = !paused;
+    document.getElementById('echoing').hidden = !echoing;
   }
 
   var wakeUp = null;
   var wakeTimer = 0;
   // The program waits for a key: a promise that the next key or request, or the limit, keeps.
   function sleep(limit) {
+    sayWhatIsNew();
     return new Promise(function (resolve) {
       wakeUp = resolve;
       wakeTimer = setTimeout(wake, limit);
@@ -222,6 +297,36 @@
            (event.ctrlKey && !altGraph ? modifier.ctrl : 0);
   }
 
+  // The letter of a key with Ctrl or Alt: the layout's own, or the key's place where the
+  // layout's letter is not a Latin one.
+  function letterOf(event) {
+    if (/^[a-z]$/i.test(event.key)) {
+      return event.key.toLowerCase();
+    }
+    var place = /^Key([A-Z])$/.exec(event.code);
+    return place ? place[1].toLowerCase() : '';
+  }
+
+  // The browser's shortcuts that the program gives no meaning or only a beep: zoom, reload,
+  // the address bar, back and forward.
+  function browserShortcut(event) {
+    var modifiers = modifiersOf(event);
+    if (modifiers === modifier.ctrl || modifiers === (modifier.ctrl | modifier.shift)) {
+      if (['=', '+', '-', '0'].indexOf(event.key) >= 0 || event.code === 'NumpadAdd' ||
+          event.code === 'NumpadSubtract') {
+        return true;
+      }
+    }
+    if (modifiers === modifier.ctrl && letterOf(event) === 'l') {
+      return true;
+    }
+    if (modifiers === modifier.alt &&
+        (letterOf(event) === 'd' || event.code === 'ArrowLeft' || event.code === 'ArrowRight')) {
+      return true;
+    }
+    return event.code === 'F5';
+  }
+
   // Keys the page leaves to the browser and the system: their own shortcuts, the page's own
   // controls, and text on its way from an input method.
   function leftAlone(event) {
@@ -233,29 +338,50 @@
     if (event.metaKey || event.isComposing || event.keyCode === 229) {
       return true;
     }
+    var ctrlOnly = event.ctrlKey && !event.altKey;
     // With text of the screen selected, Ctrl+C copies it.
-    if (event.ctrlKey && event.code === 'KeyC' && !window.getSelection().isCollapsed) {
+    if (ctrlOnly && letterOf(event) === 'c' && !window.getSelection().isCollapsed) {
       return true;
     }
     // Ctrl+V pastes; F11 and F12 are the browser's full screen and its tools.
-    return (event.ctrlKey && !event.altKey && event.code === 'KeyV') ||
-           event.code === 'F11' || event.code === 'F12';
+    return (ctrlOnly && letterOf(event) === 'v') || event.code === 'F11' || event.code === 'F12' ||
+           browserShortcut(event);
+  }
+
+  // F6 (which does nothing in an entry) leaves the screen for the page's controls, as it moves
+  // between the parts of a browser's window; Tab stays the program's key.
+  function leavesTheScreen(event) {
+    return event.code === 'F6' && modifiersOf(event) === 0;
   }
 
   function onKeyDown(event) {
     if (leftAlone(event)) {
       return;
     }
+    if (runState !== 'running') {
+      // After the end, Tab leaves the screen as anywhere else, and Enter runs the program again.
+      if ((event.code === 'Enter' || event.code === 'NumpadEnter') && modifiersOf(event) === 0) {
+        event.preventDefault();
+        runAgain();
+      }
+      return;
+    }
     event.preventDefault();
+    if (leavesTheScreen(event)) {
+      document.querySelector('#buttons button').focus();
+      return;
+    }
     sendKey(event.code, event.key, modifiersOf(event), event.repeat ? action.repeat : action.press);
   }
 
   function onKeyUp(event) {
-    if (leftAlone(event)) {
+    if (leftAlone(event) || runState !== 'running') {
       return;
     }
     event.preventDefault();
-    sendKey(event.code, event.key, modifiersOf(event), action.release);
+    if (!leavesTheScreen(event)) {
+      sendKey(event.code, event.key, modifiersOf(event), action.release);
+    }
   }
 
   // A phone's on-screen keyboard types into the text field without telling which key it was;
@@ -277,6 +403,21 @@
     typing.value = '';
   }
 
+  // A page button's key comes after what an input method was still composing, which is
+  // typed first, as keys. The composition is then ended (the field loses the focus for a moment),
+  // and its end brings nothing more.
+  function commitComposition() {
+    if (composing === null) {
+      return;
+    }
+    var text = composing;
+    composing = null;
+    paste(text);
+    typing.blur();
+    typing.value = '';
+    focusTyping();
+  }
+
   function pressAndRelease(code, key, modifiers) {
     sendKey(code, key, modifiers, action.press);
     sendKey(code, key, modifiers, action.release);
@@ -295,6 +436,7 @@
   // A new pass is being entered: the last one's chart no longer stands beside the screen.
   function entriesStarted() {
     chartText = null;
+    passNames = null;
     chartElement.replaceChildren();
   }
 
@@ -304,7 +446,7 @@
     chartText = null;
     try {
       chartElement.innerHTML = json === null ? talmeronChart.noChartSvg()
-                                             : talmeronChart.chartSvg(JSON.parse(json));
+                                             : talmeronChart.chartSvg(JSON.parse(json), passNames);
       chartText = json;
     } catch (error) {
       chartElement.replaceChildren();
@@ -313,6 +455,7 @@
   }
 
   function passStarted(lat, dec, latSign, decSign) {
+    passNames = { lat: latSign, dec: decSign };
     window.dispatchEvent(new CustomEvent('talmeron:pass', {
       detail: { lat: lat, dec: dec, latSign: latSign, decSign: decSign }
     }));
@@ -334,9 +477,14 @@
     started = false;
     statusText.textContent = message;
     statusElement.hidden = false;
+    indicators(false, false);
+    sayWhatIsNew();
+    say(message);
   }
 
   function run() {
+    said.fill('');
+    saidRows.fill('');
     runState = 'running';
     started = true;
     statusElement.hidden = true;
@@ -357,6 +505,7 @@
     present: present,
     beep: beep,
     print: print,
+    indicators: indicators,
     sleep: sleep,
     wake: wake,
     startUpText: startUpText,
@@ -386,9 +535,18 @@
     paste(event.clipboardData ? event.clipboardData.getData('text/plain') : '');
   });
   typing.addEventListener('input', onInput);
+  typing.addEventListener('compositionstart', function () { composing = ''; });
+  typing.addEventListener('compositionupdate', function (event) {
+    if (composing !== null) {
+      composing = event.data;
+    }
+  });
   typing.addEventListener('compositionend', function (event) {
-    paste(event.data);
-    typing.value = '';
+    if (composing !== null) {
+      paste(event.data);
+      typing.value = '';
+    }
+    composing = null;
   });
   screenElement.addEventListener('click', function () {
     if (window.getSelection().isCollapsed) {
@@ -401,6 +559,7 @@
     // The page's own key buttons keep the focus (and a phone's keyboard) where it is.
     button.addEventListener('pointerdown', function (event) { event.preventDefault(); });
     button.addEventListener('click', function () {
+      commitComposition();
       pressAndRelease(button.dataset.code, button.dataset.key, Number(button.dataset.modifiers));
       focusTyping();
     });

@@ -18,6 +18,8 @@ EM_JS(void, page_print, (const char* bytes, int length),
 // Hands control back to the browser until the page wakes the program or the limit passes.
 EM_ASYNC_JS(void, page_wait, (int limit_ms), { await Module.talmeronPage.sleep(limit_ms); });
 EM_JS(void, page_wake, (), { Module.talmeronPage.wake(); });
+EM_JS(void, page_indicators, (int paused, int echoing),
+      { Module.talmeronPage.indicators(paused, echoing); });
 
 int shape_number(CursorShape shape) {
     switch (shape) {
@@ -34,7 +36,11 @@ int shape_number(CursorShape shape) {
 } // namespace
 
 void WebDevice::deliver(const KeyEvent& event) {
+    const bool echo_was_pending = run_state_.echo_pending.load();
     const KeyArrival arrival = receive_key(event, run_state_);
+    if (!echo_was_pending && run_state_.echo_pending.load()) {
+        echo_requested_ = true;
+    }
     if (arrival.beep) {
         beep();
     }
@@ -60,7 +66,21 @@ std::optional<Key> WebDevice::take_key() {
 }
 
 void WebDevice::wait_for_key(std::chrono::milliseconds limit) {
+    tell_indicators();
     page_wait(static_cast<int>(limit.count()));
+}
+
+void WebDevice::tell_indicators() {
+    if (echo_requested_ && !run_state_.echo_pending.load()) {
+        echo_requested_ = false;
+        echoing_ = !echoing_;
+    }
+    const bool paused = run_state_.paused.load();
+    if (paused != told_paused_ || echoing_ != told_echoing_) {
+        told_paused_ = paused;
+        told_echoing_ = echoing_;
+        page_indicators(paused, echoing_);
+    }
 }
 
 void WebDevice::beep() {
@@ -72,6 +92,7 @@ void WebDevice::print(std::string_view bytes, const FailureSite&) {
 }
 
 void WebDevice::present(const ScreenModel& screen) {
+    tell_indicators();
     page_present(screen.cells().data(), screen.width(), screen.height(), screen.row(),
                  screen.column(), shape_number(screen.cursor_shape()));
 }

@@ -34,8 +34,17 @@ public:
     static constexpr std::size_t buffer_limit = 1 << 16;
 
 private:
+    // The pause and printer echo, which the page shows beside the screen. Echo switches when
+    // the program takes its request; keys arrive only while the program waits, so a request
+    // seen pending at a wait and gone at the next has been taken.
+    void tell_indicators();
+
     RunState& run_state_;
     std::deque<Key> keys_;
+    bool echo_requested_ = false;
+    bool echoing_ = false;
+    bool told_paused_ = false;
+    bool told_echoing_ = false;
 };
 
 } // namespace talmeron

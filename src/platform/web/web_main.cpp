@@ -140,8 +140,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void talmeron_paste(const char* text) {
     }
     for (KeyEvent& key : pasted_keys(text)) {
         running_device->deliver(key);
-        key.action = KeyAction::release;
-        running_device->deliver(key);
+        if (key.kind != KeyEvent::Kind::refused) { // refused once, with one beep
+            key.action = KeyAction::release;
+            running_device->deliver(key);
+        }
     }
 }
 
