@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "almanac/bodies.hpp"
 #include "nav/nav.hpp"
 
 using namespace talmeron;
@@ -27,4 +28,14 @@ talmeron_nav(const char* lines, int year, int month, int day, int hour, int minu
     answer =
         std::to_string(outcome.status) + "\n" + (outcome.status == 0 ? outcome.out : outcome.err);
     return answer.c_str();
+}
+
+// The almanac's bodies by the names it knows them, one a line, in its order.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* talmeron_bodies() {
+    static std::string names;
+    names.clear();
+    for (const Body& body : all_bodies()) {
+        names.append(body.name).push_back('\n');
+    }
+    return names.c_str();
 }
