@@ -61,11 +61,13 @@ web: deps
 	cmake --preset web
 	cmake --build --preset web
 
-# The page in headless Chromium, compared with the terminal edition of the default build.
+# The page in headless Chromium, compared with the terminal edition and talmeron-nav of the
+# default build.
 web-test: web web-deps
 	cmake --preset default
-	cmake --build --preset default --target terminal_screens
-	node --test --test-concurrency=1 tests/web/page.test.js tests/web/page_chart.test.js
+	cmake --build --preset default --target terminal_screens talmeron-nav
+	node --test --test-concurrency=1 tests/web/page.test.js tests/web/page_chart.test.js \
+	  tests/web/almanac_panel.test.js
 
 # The browser tests' driver, puppeteer-core, as the lock file pins it; it brings no browser.
 web-deps:

@@ -92,7 +92,7 @@
     '#almanac-panel [role=alert] { color: #f99; }',
     '#almanac-panel button[aria-disabled=true] { color: #999; border-style: dashed; }',
     '#almanac-compass-form { display: grid; grid-template-columns: max-content minmax(0, 1fr); gap: 0.35rem 0.6rem; align-items: center; }',
-    ':focus-visible { outline: 2px solid #5ff; outline-offset: 2px; }',
+    '#almanac-panel :focus-visible, #almanac-moment input:focus-within { outline: 2px solid #5ff; outline-offset: 2px; }',
     '#chart tspan.time { font-size: 0.9em; }'
   ].join('\n');
   document.head.appendChild(style);
@@ -116,7 +116,8 @@
     '<label for="almanac-eye">Height of eye (m)</label>' +
     '<input type="number" id="almanac-eye" min="0" step="0.1" value="0" inputmode="decimal">' +
     '</form>' +
-    '<output id="almanac-place" for="almanac-body almanac-date almanac-time" aria-live="polite"></output>' +
+    '<output id="almanac-place" for="almanac-body almanac-date almanac-time" aria-live="polite" ' +
+    'aria-label="The body at that moment"></output>' +
     '<p id="almanac-error" role="alert"></p>' +
     '<p><button type="button" id="almanac-type" aria-describedby="almanac-type-why">Type this declination</button> ' +
     '<span id="almanac-type-why" class="why"></span></p>' +
@@ -133,7 +134,8 @@
     'aria-describedby="almanac-variation-help">' +
     '<span></span><span id="almanac-variation-help" class="help">3.5W or 2E</span>' +
     '</form>' +
-    '<output id="almanac-compass" for="almanac-mark almanac-bearing almanac-variation" aria-live="polite"></output>';
+    '<output id="almanac-compass" for="almanac-mark almanac-bearing almanac-variation" aria-live="polite" ' +
+    'aria-label="Compass error and deviation"></output>';
   var chartPanel = document.getElementById('chart-panel');
   chartPanel.parentNode.insertBefore(panel, chartPanel.nextSibling);
 
@@ -430,6 +432,10 @@
     showTypeState();
   }
 
+  // Keys typed in the panel are its own controls': none of them reaches the program.
+  ['keydown', 'keyup'].forEach(function (type) {
+    panel.addEventListener(type, function (event) { event.stopPropagation(); });
+  });
   element('almanac-form').addEventListener('submit', function (event) { event.preventDefault(); });
   element('almanac-compass-form').addEventListener('submit', function (event) {
     event.preventDefault();
