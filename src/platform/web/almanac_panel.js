@@ -93,7 +93,10 @@
     '#almanac-panel button[aria-disabled=true] { color: #999; border-style: dashed; }',
     '#almanac-compass-form { display: grid; grid-template-columns: max-content minmax(0, 1fr); gap: 0.35rem 0.6rem; align-items: center; }',
     '#almanac-panel :focus-visible, #almanac-moment input:focus-within { outline: 2px solid #5ff; outline-offset: 2px; }',
-    '#chart tspan.time { font-size: 0.9em; }'
+    '#chart tspan.time { font-size: 0.9em; }',
+    // The date and time fields' own opener, drawn without the browser's picture of it, which
+    // would be a request for an image: the page asks for nothing.
+    '#almanac-moment input::-webkit-calendar-picker-indicator { background-image: none; background-color: currentColor; clip-path: polygon(15% 30%, 85% 30%, 50% 75%); cursor: pointer; }'
   ].join('\n');
   document.head.appendChild(style);
 
@@ -136,8 +139,9 @@
     '</form>' +
     '<output id="almanac-compass" for="almanac-mark almanac-bearing almanac-variation" aria-live="polite" ' +
     'aria-label="Compass error and deviation"></output>';
-  var chartPanel = document.getElementById('chart-panel');
-  chartPanel.parentNode.insertBefore(panel, chartPanel.nextSibling);
+  // Beside the screen under the chart and the printer, so that the page's own controls keep their
+  // order for the keyboard and the panel's follow them.
+  document.getElementById('beside').appendChild(panel);
 
   function element(id) {
     return document.getElementById(id);
