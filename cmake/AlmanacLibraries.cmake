@@ -38,20 +38,15 @@ target_compile_definitions(talmeron_erfa PRIVATE SOFA_VERSION="${sofa_version}"
   PACKAGE_VERSION_MICRO=${CMAKE_MATCH_3})
 target_compile_options(talmeron_erfa PRIVATE -w)
 
-# libnova: its sources with the truncated Moon; the C library has round() and the long double
-# functions, which its configure would have found.
-file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/position.cpp cutoff_line
-     REGEX "lunar_term_cutoff = [0-9.eE+-]+;")
-string(REGEX MATCH "[0-9.]+[eE][+-]?[0-9]+|[0-9.]+" lunar_term_cutoff "${cutoff_line}")
-if(NOT lunar_term_cutoff)
-  message(FATAL_ERROR "position.cpp names no lunar_term_cutoff for the page's lunar tables")
-endif()
+# libnova: its sources with the truncated Moon, cut where position.cpp cuts it; the C library has
+# round() and the long double functions, which its configure would have found.
 set(lunar_c ${CMAKE_CURRENT_BINARY_DIR}/lunar_truncated.c)
 set(lunar_bound ${CMAKE_CURRENT_BINARY_DIR}/lunar_truncation.txt)
 add_custom_command(
   OUTPUT ${lunar_c} ${lunar_bound}
   COMMAND Python3::Interpreter ${CMAKE_CURRENT_SOURCE_DIR}/truncate_lunar_series.py
-          ${nova_source}/src/lunar.c ${lunar_term_cutoff} ${lunar_c} ${lunar_bound}
+          ${nova_source}/src/lunar.c ${CMAKE_CURRENT_SOURCE_DIR}/position.cpp ${lunar_c}
+          ${lunar_bound}
   DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/truncate_lunar_series.py ${nova_source}/src/lunar.c
           ${CMAKE_CURRENT_SOURCE_DIR}/position.cpp
   VERBATIM)

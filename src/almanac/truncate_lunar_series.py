@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Writes libnova's lunar theory with only the terms that the almanac sums.
 
-    truncate_lunar_series.py LUNAR_C CUTOFF_RADIANS OUT_C BOUND_TXT
+    truncate_lunar_series.py LUNAR_C POSITION_CPP OUT_C BOUND_TXT
 
-The almanac asks libnova for the Moon with a precision of CUTOFF radians: a term of longitude or
+The almanac (POSITION_CPP, its lunar_term_cutoff) asks libnova for the Moon with a precision of
+CUTOFF radians: a term of longitude or
 latitude whose amplitude is not above CUTOFF * RAD arcseconds, or of distance not above
 CUTOFF * ATH km, is skipped at run time. Those terms are dropped here at build time as well, so the
 tables that remain are the ones the sums use and the Moon comes out as from the whole file; what
@@ -55,7 +56,11 @@ def summed_amplitude(kind, values):
 
 
 def main():
-    lunar_c, cutoff, out_c, bound_txt = sys.argv[1], float(sys.argv[2]), sys.argv[3], sys.argv[4]
+    lunar_c, position_cpp, out_c, bound_txt = sys.argv[1:5]
+    found = re.search(r"lunar_term_cutoff = ([0-9.eE+-]+);", open(position_cpp).read())
+    if not found:
+        sys.exit("truncate_lunar_series.py: %s names no lunar_term_cutoff" % position_cpp)
+    cutoff = float(found.group(1))
     lines = open(lunar_c, encoding="latin-1").read().split("\n")
     threshold = (cutoff * RAD, cutoff * RAD, cutoff * ATH)
     dropped = [0.0, 0.0, 0.0]

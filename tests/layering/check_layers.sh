@@ -18,6 +18,7 @@ declare -A uses=(
     [platform/posix]="terminal console core"
     [platform/web]="console core"
     [platform/web/web_main.cpp]="platform/web dialogue program report console number solution core"
+    [platform/web/web_almanac.cpp]="nav almanac report console number solution core"
     [main.cpp]="dialogue program report console number solution core terminal platform/posix"
 )
 # Standard C++ headers that stand for the system all the same: threads, signals and files.
@@ -26,6 +27,7 @@ system_like=" thread mutex condition_variable future csignal fstream filesystem 
 layer_of() {
     case $1 in
         platform/web/web_main.cpp) echo "$1" ;; # the page's entry, as main.cpp is the terminal's
+        platform/web/web_almanac.cpp) echo "$1" ;; # the page's almanac, as nav_main.cpp is the tool's
         platform/*/*) echo "${1%/*}" ;;
         */*) echo "${1%%/*}" ;;
         *) echo "$1" ;;

@@ -49,6 +49,7 @@ after(async () => {
 async function freshPage() {
   const opened = await openPage(browser, fileUrl());
   await waitForPrompt(opened.page, 'ENTER LATITUDE (DEG)');
+  await opened.page.waitForSelector('#almanac-panel[aria-busy=false]');
   return opened;
 }
 

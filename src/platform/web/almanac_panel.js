@@ -12,14 +12,18 @@
   var press = 0;
   var release = 2;
 
-  function withText(text, call) {
-    var size = lengthBytesUTF8(text) + 1;
-    var pointer = _malloc(size);
+  // The almanac's own WebAssembly, once it is compiled; the program's is Module.
+  var almanac = null;
+
+  // A text in a module's memory for the length of a call.
+  function withText(module, text, call) {
+    var size = module.lengthBytesUTF8(text) + 1;
+    var pointer = module._malloc(size);
     try {
-      stringToUTF8(text, pointer, size);
+      module.stringToUTF8(text, pointer, size);
       return call(pointer);
     } finally {
-      _free(pointer);
+      module._free(pointer);
     }
   }
 
@@ -30,11 +34,14 @@
         throw new TypeError('not a value for talmeron-nav: ' + JSON.stringify(arg));
       }
     });
+    if (almanac === null) {
+      throw new Error('The almanac is still being loaded.');
+    }
     var now = new Date();
-    var answer = withText(args.join('\n'), function (pointer) {
-      return UTF8ToString(_talmeron_nav(pointer, now.getUTCFullYear(), now.getUTCMonth() + 1,
-                                        now.getUTCDate(), now.getUTCHours(), now.getUTCMinutes(),
-                                        now.getUTCSeconds()));
+    var answer = withText(almanac, args.join('\n'), function (pointer) {
+      return almanac.UTF8ToString(almanac._talmeron_nav(
+        pointer, now.getUTCFullYear(), now.getUTCMonth() + 1, now.getUTCDate(), now.getUTCHours(),
+        now.getUTCMinutes(), now.getUTCSeconds()));
     });
     var end = answer.indexOf('\n');
     var out = answer.slice(end + 1);
@@ -78,6 +85,20 @@
     return JSON.parse(nav(args.concat('--json')));
   }
 
+  // The day's events change only with the body, the day, the place and the eye, not with the
+  // moment: the panel keeps the last few answers, which the Moon takes milliseconds to find.
+  var kept = new Map();
+  function navKept(args) {
+    var key = args.join('\n');
+    if (!kept.has(key)) {
+      if (kept.size >= 12) {
+        kept.delete(kept.keys().next().value);
+      }
+      kept.set(key, nav(args));
+    }
+    return kept.get(key);
+  }
+
   // The panel itself: built here, so that the page's own markup needs no more than the script.
   var style = document.createElement('style');
   style.textContent = [
@@ -103,6 +124,7 @@
   var panel = document.createElement('section');
   panel.id = 'almanac-panel';
   panel.setAttribute('aria-labelledby', 'almanac-heading');
+  panel.setAttribute('aria-busy', 'true');
   panel.innerHTML =
     '<h2 id="almanac-heading">Almanac</h2>' +
     '<form id="almanac-form" novalidate>' +
@@ -138,7 +160,9 @@
     '<span></span><span id="almanac-variation-help" class="help">3.5W or 2E</span>' +
     '</form>' +
     '<output id="almanac-compass" for="almanac-mark almanac-bearing almanac-variation" aria-live="polite" ' +
-    'aria-label="Compass error and deviation"></output>';
+    'aria-label="Compass error and deviation"></output>' +
+    '<p class="help">The almanac links ERFA (BSD-3-Clause) and libnova (LGPL) and carries a star ' +
+    'catalogue (CC0); <code>make web</code> rebuilds this page from their Debian sources.</p>';
   // Beside the screen under the chart and the printer, so that the page's own controls keep their
   // order for the keyboard and the panel's follow them.
   document.getElementById('beside').appendChild(panel);
@@ -246,10 +270,10 @@
   }
 
   function pressKey(code, key, modifiers) {
-    withText(code, function (codePointer) {
-      withText(key, function (keyPointer) {
-        _talmeron_key(codePointer, keyPointer, modifiers, press);
-        _talmeron_key(codePointer, keyPointer, modifiers, release);
+    withText(Module, code, function (codePointer) {
+      withText(Module, key, function (keyPointer) {
+        Module._talmeron_key(codePointer, keyPointer, modifiers, press);
+        Module._talmeron_key(codePointer, keyPointer, modifiers, release);
       });
     });
   }
@@ -379,13 +403,13 @@
     if (!why) {
       var request = { body: bodyInput.value, date: dateInput.value, lat: chart.lat, lon: lonInput.value };
       try {
-        day = record(eventsArgs(request));
-        var celestial = nav(eventsArgs(request)).split('\n').filter(function (line) {
+        day = JSON.parse(navKept(eventsArgs(request).concat('--json')));
+        var celestial = navKept(eventsArgs(request)).split('\n').filter(function (line) {
           return eventLine.test(line);
         });
         request.horizon = 'visible';
         request.eye = eyeInput.value || '0';
-        var visible = nav(eventsArgs(request)).split('\n').filter(function (line) {
+        var visible = navKept(eventsArgs(request)).split('\n').filter(function (line) {
           return eventLine.test(line) && /rising|setting|never rises|never sets/.test(line);
         });
         celestial.forEach(function (line) { eventsList.appendChild(listItem(line)); });
@@ -464,28 +488,50 @@
   new MutationObserver(showTypeState).observe(screenElement, {
     childList: true, subtree: true, characterData: true, attributes: true
   });
-  window.addEventListener('talmeron:report', showEvents);
 
   window.talmeron.almanac = function (request) { return record(almanacArgs(request || {})); };
   window.talmeron.events = function (request) { return record(eventsArgs(request || {})); };
   window.talmeron.compass = function (request) { return record(compassArgs(request || {})); };
 
   function begin() {
-    UTF8ToString(_talmeron_bodies()).split('\n').filter(Boolean).forEach(function (name) {
-      bodyInput.appendChild(option(name, name));
+    var encoded = atob(document.getElementById('almanac-wasm').textContent);
+    var gzipped = new Uint8Array(encoded.length);
+    for (var i = 0; i < encoded.length; ++i) {
+      gzipped[i] = encoded.charCodeAt(i);
+    }
+    var unzipped = new Blob([gzipped]).stream().pipeThrough(new DecompressionStream('gzip'));
+    new Response(unzipped).arrayBuffer().then(function (wasm) {
+      return talmeronAlmanac({ wasmBinary: new Uint8Array(wasm) });
+    }).then(function (module) {
+      almanac = module;
+      almanac.UTF8ToString(almanac._talmeron_bodies()).split('\n').filter(Boolean)
+        .forEach(function (name) { bodyInput.appendChild(option(name, name)); });
+      panel.setAttribute('aria-busy', 'false');
+      update();
+    }, function (error) {
+      panel.setAttribute('aria-busy', 'false');
+      errorOutput.textContent = 'The almanac could not be loaded: ' + error;
     });
-    setNow();
-    update();
   }
-  if (runtimeInitialized) {
-    begin();
+  // The almanac comes at the end of the page, and is compiled after the program's first screen,
+  // which it must not hold up.
+  setNow();
+  function whenLoaded() {
+    if (runtimeInitialized) {
+      setTimeout(begin);
+    } else {
+      var pageBegins = Module.onRuntimeInitialized;
+      Module.onRuntimeInitialized = function () {
+        if (pageBegins) {
+          pageBegins();
+        }
+        setTimeout(begin);
+      };
+    }
+  }
+  if (document.readyState === 'loading') {
+    document.addEventListener('DOMContentLoaded', whenLoaded);
   } else {
-    var pageBegins = Module.onRuntimeInitialized;
-    Module.onRuntimeInitialized = function () {
-      if (pageBegins) {
-        pageBegins();
-      }
-      begin();
-    };
+    whenLoaded();
   }
 })();
