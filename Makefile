@@ -4,7 +4,8 @@
 PACKAGES := cmake ninja-build g++ clang clang-tidy libclang-rt-14-dev libgtest-dev libbenchmark-dev \
             pkg-config libvterm-dev liberfa-dev nodejs tmux libncurses-dev dpkg-dev man-db \
             emscripten node-acorn chromium-headless-shell nlohmann-json3-dev \
-            g++-aarch64-linux-gnu qemu-user googletest
+            g++-aarch64-linux-gnu qemu-user googletest \
+            libnova-dev swe-basic-data swetest
 
 FUZZ_TARGETS := parse_number number_format key_decoder line_editor
 FUZZ_SECONDS ?= 600
@@ -13,7 +14,7 @@ FUZZ_SHORT_SECONDS ?= 5
 DIFFERENTIAL_PAIRS ?= 10000000
 
 .PHONY: run test deps build asan web web-test web-deps fuzz fuzz-run differential bench format tidy \
-        clean
+        debian-sources clean
 
 run: build
 	./build/default/talmeron
@@ -30,6 +31,7 @@ test: deps
 	cmake --preset soft
 	cmake --build --preset soft
 	ctest --preset soft
+	$(MAKE) --no-print-directory debian-sources
 	cmake --preset arm64
 	cmake --build --preset arm64
 	ctest --preset arm64
@@ -57,7 +59,7 @@ build: deps
 	cmake --build --preset default
 
 # The browser page: build/web/talmeron.html, one file that holds everything it needs.
-web: deps
+web: deps debian-sources
 	cmake --preset web
 	cmake --build --preset web
 
@@ -84,11 +86,17 @@ bench: deps
 	cmake --build --preset bench
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/number_text_bench
 	./build/bench/bench/key_decoder_bench
+	./build/bench/bench/almanac_bench
 	$(MAKE) --no-print-directory web web-deps
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv node bench/web_bench.mjs
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/extended_type_bench \
 	  --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/terminal_bench
+
+# ERFA and libnova from Debian's source packages, for the arm64 build and the page, which build
+# them themselves.
+debian-sources:
+	cmake/debian_sources.sh build/debian-sources erfa libnova
 
 fuzz: deps
 	$(MAKE) --no-print-directory fuzz-run SECONDS=$(FUZZ_SECONDS)

@@ -41,7 +41,6 @@ struct Solver {
     Observer observer;
     TimeOptions options;
     double lha_rate; // degrees a second
-    int evaluations = 0;
 
     struct Sample {
         Instant instant;
@@ -50,7 +49,6 @@ struct Solver {
     };
 
     Sample at(double seconds) {
-        ++evaluations;
         Sample s;
         s.instant = instant_at(date, seconds, options);
         s.place = position(body, s.instant);
@@ -59,23 +57,38 @@ struct Solver {
     }
 
     // The moment near `seconds` at which the LHA is the target's (as a signed hour angle), the
-    // declination moving: each round puts the body's own place back into the target.
-    std::optional<Sample> settle(double seconds, double signed_target_sign, const Target& target,
-                                 bool& target_missing) {
+    // declination moving: each round puts the body's own place back into the target, and the
+    // rounds after the first take the rate at which the two draw together from the last two
+    // (the secant), so that a moving declination costs no extra rounds. None for a moment that
+    // falls clearly outside the day.
+    std::optional<Sample> settle(double seconds, double signed_target_sign, const Target& target) {
+        double previous_seconds = 0;
+        double previous_gap = 0;
         for (int round = 0; round < 12; ++round) {
-            Sample s = at(seconds);
-            const auto t = target(s.place, s.place.dec);
-            if (!t) {
-                target_missing = true;
+            if (seconds < -0.05 * 86400 || seconds > 1.05 * 86400) {
                 return std::nullopt;
             }
-            const double wanted = wrap360(signed_target_sign * *t);
-            const double step = wrap180(wanted - s.lha) / lha_rate;
-            seconds += step;
+            const Sample s = at(seconds);
+            const auto t = target(s.place, s.place.dec);
+            if (!t) {
+                return std::nullopt; // the target went away on the way: the body does not get there
+            }
+            const double gap = wrap180(wrap360(signed_target_sign * *t) - s.lha);
+            double rate = lha_rate;
+            if (round > 0 && seconds != previous_seconds) {
+                const double secant = (previous_gap - gap) / (seconds - previous_seconds);
+                // A secant far from the mean rate is a wrap or a turning target: not used.
+                if (secant > 0.5 * lha_rate && secant < 2 * lha_rate) {
+                    rate = secant;
+                }
+            }
+            const double step = gap / rate;
             if (std::abs(step) < 1e-3) {
-                s = at(seconds);
                 return s;
             }
+            previous_seconds = seconds;
+            previous_gap = gap;
+            seconds += step;
         }
         return std::nullopt;
     }
@@ -173,7 +186,6 @@ DayEvents day_events(const Body& body, JulianDate date, const Observer& observer
     // mean motion brings the target round, one before the day and one after for a mark that
     // the body's own motion pulls in.
     const auto find = [&](EventKind kind, char side, double sign, const Target& target) {
-        bool missing = false; // the target went away on the way: the body does not get there
         std::vector<double> found;
         const auto t0 = target(start.place, start.place.dec);
         const double first = wrap360(sign * t0.value_or(0.0));
@@ -182,7 +194,7 @@ DayEvents day_events(const Body& body, JulianDate date, const Observer& observer
             if (seed < -0.2 * day_seconds || seed > 1.2 * day_seconds) {
                 continue;
             }
-            const auto s = solver.settle(seed, sign, target, missing);
+            const auto s = solver.settle(seed, sign, target);
             if (!s) {
                 continue;
             }

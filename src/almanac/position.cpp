@@ -38,8 +38,8 @@ constexpr double earth_radius_km = 6378.1366;
 constexpr double moon_radius_ratio = 0.2725076;
 
 // libnova takes one Julian day; its series are of TT.
-double tt_jd(const Instant& instant, double shift_days = 0) {
-    return instant.tt.day + instant.tt.fraction + shift_days;
+double tt_jd(const Instant& instant) {
+    return instant.tt.day + instant.tt.fraction;
 }
 
 Vector rectangular(const ln_helio_posn& p) {
@@ -113,13 +113,9 @@ Frame frame_of(const Instant& instant) {
     return frame;
 }
 
-// From a geocentric vector (light time already taken) on the J2000 ecliptic to the true equator
-// and equinox of date, with annual aberration.
-Apparent apparent_of_date(Vector geocentric, Frame& frame) {
-    Matrix ecliptic;
-    eraEcm06(ERFA_DJ00, 0, ecliptic);
-    double gcrs[3];
-    eraTrxp(ecliptic, geocentric.data(), gcrs);
+// From a geocentric direction in the GCRS (light time already taken) to the true equator and
+// equinox of date, with annual aberration.
+Apparent apparent_of_gcrs(double gcrs[3], Frame& frame) {
     double distance = 0;
     double unit[3];
     eraPn(gcrs, &distance, unit);
@@ -136,6 +132,19 @@ Apparent apparent_of_date(Vector geocentric, Frame& frame) {
     out.ra = eraAnp(out.ra);
     out.distance_au = distance;
     return out;
+}
+
+// The GCRS vector of one on the J2000 ecliptic, libnova's frame.
+void gcrs_of_ecliptic(Vector ecliptic_vector, double gcrs[3]) {
+    Matrix ecliptic;
+    eraEcm06(ERFA_DJ00, 0, ecliptic);
+    eraTrxp(ecliptic, ecliptic_vector.data(), gcrs);
+}
+
+Apparent apparent_of_date(Vector geocentric, Frame& frame) {
+    double gcrs[3];
+    gcrs_of_ecliptic(geocentric, gcrs);
+    return apparent_of_gcrs(gcrs, frame);
 }
 
 Apparent planet_or_sun(BodyKind kind, Frame& frame, const Instant& instant) {
@@ -155,20 +164,23 @@ Apparent planet_or_sun(BodyKind kind, Frame& frame, const Instant& instant) {
     return apparent_of_date(geocentric, frame);
 }
 
+// The Moon's light takes 1.2 to 1.4 s: its place is taken that long before, and a tenth of a
+// second either way moves it by under 0.05".
+constexpr double moon_light_days = 1.28 / ERFA_DAYSEC;
+
 Apparent moon(Frame& frame, const Instant& instant) {
-    const double jd = tt_jd(instant);
-    // The Moon where it was when its light left it (about 1.3 s before), seen from where the Earth
-    // is now: the Earth's own motion over the light time is taken out here, so that the annual
-    // aberration that follows does not count it a second time.
-    const Vector now = geocentric_moon(jd);
-    const double light_time = length(now) * light_days_per_au;
-    const Vector earth_motion =
-        minus(heliocentric(BodyKind::sun, jd - light_time), heliocentric(BodyKind::sun, jd));
-    const Vector then = geocentric_moon(jd - light_time);
-    const Vector seen{then[0] + earth_motion[0], then[1] + earth_motion[1],
-                      then[2] + earth_motion[2]};
-    Apparent out = apparent_of_date(seen, frame);
-    out.distance_au = length(now);
+    // The Moon where it was when its light left it, seen from where the Earth is now: the
+    // Earth's own motion over the light time is taken out here, so that the annual aberration
+    // that follows does not count it a second time.
+    const Vector then = geocentric_moon(tt_jd(instant) - moon_light_days);
+    const double light_time = length(then) * light_days_per_au;
+    double gcrs[3];
+    gcrs_of_ecliptic(then, gcrs);
+    for (int i = 0; i < 3; ++i) {
+        gcrs[i] -= frame.pv_helio[1][i] * light_time;
+    }
+    Apparent out = apparent_of_gcrs(gcrs, frame);
+    out.distance_au = length(then); // the Moon's own distance, for its parallax
     return out;
 }
 

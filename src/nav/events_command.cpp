@@ -59,21 +59,6 @@ std::string indented(const std::string& text) {
     return out;
 }
 
-std::string altitude_text(double degrees) {
-    const double tenths = std::floor(std::abs(degrees) * 600 + 0.5);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%2.0f°%04.1f'", degrees < 0 && tenths > 0 ? "-" : " ",
-                  std::floor(tenths / 600), std::fmod(tenths, 600) / 10);
-    return buffer;
-}
-
-std::string zn_text(double zn) {
-    char buffer[16];
-    const double rounded = std::floor(zn * 10 + 0.5) / 10;
-    std::snprintf(buffer, sizeof buffer, "%05.1f°", rounded >= 360 ? rounded - 360 : rounded);
-    return buffer;
-}
-
 } // namespace
 
 std::string events_command(const NavRequest& request) {

@@ -140,12 +140,9 @@ std::optional<double> parse_angle(std::string_view text, AngleKind kind) {
     std::string s = separators_to_blanks(text);
     // Blanks around, and a blank between the value and its name, are nothing.
     const auto trim = [](std::string& t) {
-        while (!t.empty() && t.front() == ' ') {
-            t.erase(t.begin());
-        }
-        while (!t.empty() && t.back() == ' ') {
-            t.pop_back();
-        }
+        const auto first = t.find_first_not_of(' ');
+        t = first == std::string::npos ? std::string()
+                                       : t.substr(first, t.find_last_not_of(' ') - first + 1);
     };
     trim(s);
     if (s.empty()) {
@@ -154,7 +151,7 @@ std::optional<double> parse_angle(std::string_view text, AngleKind kind) {
     int sign = 0;
     if (const int front = name_sign(s.front(), kind); front != 0) {
         sign = front;
-        s.erase(s.begin());
+        s = s.substr(1);
     } else if (const int back = name_sign(s.back(), kind); back != 0) {
         sign = back;
         s.pop_back();
@@ -162,7 +159,7 @@ std::optional<double> parse_angle(std::string_view text, AngleKind kind) {
     trim(s);
     if (sign == 0 && !s.empty() && (s.front() == '-' || s.front() == '+')) {
         sign = s.front() == '-' ? -1 : 1;
-        s.erase(s.begin());
+        s = s.substr(1);
     }
     if (sign == 0) {
         sign = 1;
@@ -299,7 +296,7 @@ std::string hour_angle_text(double degrees) {
 std::string declination_text(double degrees) {
     const DegMin dm = deg_min(std::abs(degrees));
     const bool south = degrees < 0 && (dm.degrees != 0 || dm.minutes != 0);
-    return std::string(south ? "S" : "N") + formatted("%3ld°%04.1f'", dm.degrees, dm.minutes);
+    return formatted(south ? "S%3ld°%04.1f'" : "N%3ld°%04.1f'", dm.degrees, dm.minutes);
 }
 
 std::string position_text(double degrees, AngleKind kind) {
@@ -309,6 +306,23 @@ std::string position_text(double degrees, AngleKind kind) {
         return formatted("%03ld°%04.1f'", dm.degrees, dm.minutes) + (negative ? "W" : "E");
     }
     return formatted("%02ld°%04.1f'", dm.degrees, dm.minutes) + (negative ? "S" : "N");
+}
+
+std::string altitude_text(double degrees) {
+    const DegMin dm = deg_min(std::abs(degrees));
+    const bool negative = degrees < 0 && (dm.degrees != 0 || dm.minutes != 0);
+    const std::string text =
+        formatted(negative ? "-%ld°%04.1f'" : "%ld°%04.1f'", dm.degrees, dm.minutes);
+    // Right in nine columns; the degree sign is two bytes and one column.
+    const std::size_t columns = text.size() - 1;
+    return std::string(columns < 9 ? 9 - columns : 0, ' ') + text;
+}
+
+std::string zn_text(double zn) {
+    const double rounded = std::floor(zn * 10 + 0.5) / 10;
+    char buffer[16];
+    std::snprintf(buffer, sizeof buffer, "%05.1f°", rounded >= 360 ? rounded - 360 : rounded);
+    return buffer;
 }
 
 std::string minutes_text(double degrees) {

@@ -35,6 +35,10 @@ std::string hour_angle_text(double degrees);
 std::string declination_text(double degrees);
 // 40°30.0'S and 073°00.0'W.
 std::string position_text(double degrees, AngleKind kind);
+// An altitude right in nine columns, a minus sign where it is below: " 37°40.3'", " -7°42.8'".
+std::string altitude_text(double degrees);
+// A true azimuth to a tenth of a degree: 090.0°.
+std::string zn_text(double zn);
 // Minutes of arc to a tenth: 16.3'.
 std::string minutes_text(double degrees);
 

@@ -18,14 +18,6 @@ std::string signed_minutes(double degrees) {
     return buffer;
 }
 
-std::string altitude_text(double degrees) {
-    const double tenths = std::floor(std::abs(degrees) * 600 + 0.5);
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%s%2.0f°%04.1f'", degrees < 0 && tenths > 0 ? "-" : " ",
-                  std::floor(tenths / 600), std::fmod(tenths, 600) / 10);
-    return buffer;
-}
-
 // Refraction at an apparent altitude, degrees (Bennett's formula, the almanac's standard
 // conditions: 10 °C, 1010 hPa).
 double refraction(double apparent) {
@@ -126,7 +118,7 @@ std::string reduce_command(const NavRequest& request) {
     }
     out += "Ho         " + altitude_text(ho) + "\n";
     out += "Hc         " + altitude_text(sky.alt) + "\n";
-    out += std::string("Zn         ") + zn + "\n";
+    out += "Zn         " + zn_text(sky.zn) + "\n";
     out += std::string("Intercept  ") + itc + "\n";
     return out;
 }

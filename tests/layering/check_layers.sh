@@ -20,7 +20,14 @@ declare -A uses=(
     [platform/web/web_main.cpp]="platform/web dialogue program report console number solution core"
     [platform/web/web_almanac.cpp]="nav almanac report console number solution core"
     [main.cpp]="dialogue program report console number solution core terminal platform/posix"
+    [almanac]="solution core"
+    [nav]="almanac report console number solution core"
+    [nav_main.cpp]="nav almanac report console number solution core"
 )
+# The almanac's two libraries are pure computation, no system service: their headers are its own.
+almanac_library_header() {
+    [[ $1 == erfa.h || $1 == erfam.h || $1 == libnova/* ]]
+}
 # Standard C++ headers that stand for the system all the same: threads, signals and files.
 system_like=" thread mutex condition_variable future csignal fstream filesystem "
 
@@ -59,6 +66,9 @@ while IFS= read -r file; do
             fi
         elif [[ $include =~ \#include[[:space:]]*\<([^\>]+)\> ]]; then
             header=${BASH_REMATCH[1]}
+            if [[ $layer == almanac ]] && almanac_library_header "$header"; then
+                continue
+            fi
             if [[ $layer != platform/* ]] &&
                 [[ $header == *.h || $header == */* || $system_like == *" $header "* ]]; then
                 fault "$relative:$number: only the platform may include <$header>"

@@ -1,8 +1,9 @@
-#!/bin/sh
+#!/bin/bash
 # talmeron-nav end to end: the installed binary's every subcommand, its exit status, its standard
 # output and error kept apart, and each --json output read back by a JSON parser.
+#   nav_e2e.sh [EMULATOR [EMULATOR_ARGUMENT...]] BINARY
 set -u
-nav=$1
+nav=("$@")
 failures=0
 passes=0
 work=$(mktemp -d)
@@ -17,7 +18,7 @@ holds() {
 expect() {
     status=$1 out_text=$2 err_text=$3
     shift 4
-    "$nav" "$@" >"$work/out" 2>"$work/err"
+    "${nav[@]}" "$@" >"$work/out" 2>"$work/err"
     got=$?
     if [ "$got" != "$status" ] || ! holds "$work/out" "$out_text" || ! holds "$work/err" "$err_text"; then
         echo "FAILED: talmeron-nav $* (status $got)"
@@ -31,7 +32,7 @@ expect() {
 
 # json ARGUMENTS...: exit 0, one JSON document, nothing on the standard error.
 json() {
-    "$nav" "$@" --json >"$work/out" 2>"$work/err"
+    "${nav[@]}" "$@" --json >"$work/out" 2>"$work/err"
     got=$?
     if [ "$got" != 0 ] || [ -s "$work/err" ] ||
         ! node -e 'JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"))' "$work/out"; then

@@ -71,6 +71,11 @@ TEST(AngleText, AlmanacStyleRoundsToATenthOfAMinute) {
     EXPECT_EQ(position_text(-40.5, AngleKind::latitude), "40°30.0'S");
     EXPECT_EQ(position_text(-73, AngleKind::longitude), "073°00.0'W");
     EXPECT_EQ(minutes_text(16.3 / 60), "16.3'");
+    EXPECT_EQ(altitude_text(37.671667), " 37°40.3'");
+    EXPECT_EQ(altitude_text(-7.713333), " -7°42.8'");
+    EXPECT_EQ(altitude_text(-0.0001), "  0°00.0'");
+    EXPECT_EQ(zn_text(90), "090.0°");
+    EXPECT_EQ(zn_text(359.96), "000.0°");
 }
 
 TEST(TimeText, FormsOfUtc) {

@@ -138,8 +138,11 @@ if [ -x "$build/talmeron-nav" ]; then
         fail "the packaged talmeron-nav does not solve a pass"
     cmp -s <(gzip -dc "$root/usr/share/man/man1/talmeron-nav.1.gz") "$source/docs/talmeron-nav.1" ||
         fail "the packaged talmeron-nav page is not docs/talmeron-nav.1"
-    [[ "$(field Depends)" == *liberfa1* && "$(field Depends)" == *libnova* ]] ||
-        fail "Depends does not name ERFA and libnova: '$(field Depends)'"
+    # A cross build links the two libraries, built from Debian's sources, statically.
+    if [ "$arch" = "$native_arch" ]; then
+        [[ "$(field Depends)" == *liberfa1* && "$(field Depends)" == *libnova* ]] ||
+            fail "Depends does not name ERFA and libnova: '$(field Depends)'"
+    fi
 fi
 check_man_page "$root/usr/share/man/man1/talmeron.1.gz"
 
