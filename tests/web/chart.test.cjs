@@ -61,7 +61,7 @@ function marks(svg) {
   return [...svg.matchAll(mark)].map(([, kind, cx, cy, tx, ty, anchor, label]) => {
     const width = label.length * 8.4;
     const start = Number(tx) - { start: 0, middle: width / 2, end: width }[anchor];
-    return { kind, x: Number(cx), y: Number(cy), label,
+    return { kind, x: Number(cx), y: Number(cy), label, anchorX: Number(tx),
       box: [start, start + width, Number(ty) - 10, Number(ty) + 4] };
   });
 }
@@ -207,8 +207,8 @@ for (const pass of passes) {
       assert.ok(nearest < 0.02, mark.label + ' lies ' + nearest + ' units off the path');
     });
 
-    // Labels inside the plot, each beside its own dot and over no other, and the two of a pass
-    // apart.
+    // Labels inside the plot, each beside its own dot: its anchored end nearer to it than to any
+    // other dot, and over no other; the two of a pass apart.
     for (const { label, box: [from, to, above, below] } of drawn) {
       assert.ok(from >= plotLeft && to <= plotRight, label + ' ' + [from, to]);
       assert.ok(above >= plotTop && below <= plotBottom, label + ' ' + [above, below]);
@@ -216,9 +216,12 @@ for (const pass of passes) {
     const gap = ([from, to, above, below], { x, y }) =>
       Math.hypot(Math.max(from - x, 0, x - to), Math.max(above - y, 0, y - below));
     drawn.forEach((mark, i) => {
-      assert.ok(gap(mark.box, mark) <= 8, mark.label + ' is not beside its dot');
+      const end = [mark.anchorX, (mark.box[2] + mark.box[3]) / 2];
+      const away = (dot) => Math.hypot(end[0] - dot.x, end[1] - dot.y);
+      assert.ok(away(mark) <= 45, mark.label + ' is not beside its dot');
       drawn.forEach((other, j) => {
         if (j !== i) {
+          assert.ok(away(other) > away(mark), mark.label + ' is by the dot of ' + other.label);
           assert.ok(gap(mark.box, other) >= 4, mark.label + ' is over the dot of ' + other.label);
         }
       });

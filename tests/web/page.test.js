@@ -452,7 +452,8 @@ describe('the page for every user', () => {
       window.compositionEnded = false;
       document.addEventListener('compositionend', () => { window.compositionEnded = true; });
     });
-    await session.send('Input.imeSetComposition', { text: 'S', selectionStart: 1, selectionEnd: 1 });
+    await session.send('Input.imeSetComposition',
+      { text: 'S', selectionStart: 1, selectionEnd: 1 });
     await page.click('button[data-code="Enter"]');
     await waitForPrompt(page, 'DO AGAIN (Y/n)');
     await settle();
@@ -472,8 +473,15 @@ describe('the page for every user', () => {
     await pressKey(page, 'Ctrl+Pause');
     await page.waitForFunction(() => window.talmeron.screenText()[9].startsWith('Hit any key'));
     await settle();
-    assert.equal((await page.evaluate(() => window.talmeron.cursor())).shape, 'hidden');
-    assert.equal(await page.$eval('#cursor', (cursor) => getComputedStyle(cursor).display), 'none');
+    const hidden = async () => {
+      assert.equal((await page.evaluate(() => window.talmeron.cursor())).shape, 'hidden');
+      assert.equal(await page.$eval('#cursor', (cursor) => getComputedStyle(cursor).display),
+        'none');
+    };
+    await hidden();
+    await typeText(page, 'x');
+    await page.waitForFunction(() => window.talmeron.state() === 'ended');
+    await hidden();
     await close();
   });
 
@@ -487,7 +495,8 @@ describe('the page for every user', () => {
     assert.equal((await style()).animation, 'blink');
     const session = await page.createCDPSession();
     await session.send('Emulation.setEmulatedMedia', { features: [
-      { name: 'forced-colors', value: 'active' }, { name: 'prefers-reduced-motion', value: 'reduce' },
+      { name: 'forced-colors', value: 'active' },
+      { name: 'prefers-reduced-motion', value: 'reduce' },
     ] });
     const forced = await style();
     assert.notEqual(forced.colour, forced.ground);
@@ -503,7 +512,8 @@ describe('the page for every user', () => {
     const shown = () => page.$$eval('#indicators > span',
       (spans) => spans.filter((span) => span.offsetHeight > 0).map((span) => span.textContent));
     assert.deepEqual(await shown(), []);
-    assert.equal(await page.$eval('#indicators', (line) => line.getAttribute('aria-live')), 'polite');
+    assert.equal(await page.$eval('#indicators', (line) => line.getAttribute('aria-live')),
+      'polite');
     await pressKey(page, 'Pause');
     await page.waitForFunction(() => !document.getElementById('paused').hidden);
     assert.deepEqual(await shown(), ['Paused']);
@@ -628,9 +638,11 @@ describe('phones and narrow windows', () => {
       svg.getBoundingClientRect().width / svg.viewBox.baseVal.width);
     assert.ok(labels >= 12, `labels of ${labels} px`);
     // The chart beside the screen, not below it.
-    assert.ok(await page.evaluate(() => document.getElementById('chart').getBoundingClientRect().left >
+    assert.ok(await page.evaluate(() =>
+      document.getElementById('chart').getBoundingClientRect().left >
       document.getElementById('screen').getBoundingClientRect().right));
-    assert.equal(await page.$eval('#screen', (screen) => getComputedStyle(screen).fontSize), '16px');
+    assert.equal(await page.$eval('#screen', (screen) => getComputedStyle(screen).fontSize),
+      '16px');
     assert.deepEqual(errors, []);
     await page.close();
   });

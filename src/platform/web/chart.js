@@ -243,15 +243,21 @@
     return out;
   }
 
-  // Where a label may stand: beside its dot to the right or the left, or centred on it, above
-  // the dot or below it. Each is the label's anchor and baseline, and the box its text takes.
+  const line = ascent + descent;
+
+  // Where a label may stand: beside its dot to the right or the left, or centred on it, just
+  // above the dot or below it, or a line or two further. Each is the label's anchor and
+  // baseline, and the box its text takes.
   function placements(label, cx, cy) {
     const labelWidth = label.length * charWidth;
     const out = [];
-    // Clear of the box round a dot at the same altitude (dotBox) above it and below it.
-    for (const baseline of [cy - 4 - descent, cy + 4 + ascent]) {
-      for (const [anchor, lx, from] of [['start', cx + 5, cx + 5], ['end', cx - 5, cx - 5 - labelWidth],
-        ['middle', cx, cx - labelWidth / 2]]) {
+    const above = cy - 4 - descent;
+    const below = cy + 4 + ascent;
+    const baselines = [above, below, above - line, below + line, above - 2 * line, below + 2 * line];
+    for (const baseline of baselines) {
+      const sides = [['start', cx + 5, cx + 5], ['end', cx - 5, cx - 5 - labelWidth],
+        ['middle', cx, cx - labelWidth / 2]];
+      for (const [anchor, lx, from] of sides) {
         out.push({ anchor, lx, ly: baseline,
           box: [from, from + labelWidth, baseline - ascent, baseline + descent] });
       }
@@ -262,10 +268,15 @@
   const inside = ([x0, x1, y0, y1]) => x0 >= left + 2 && x1 <= right - 2 && y0 >= top + 1 &&
     y1 <= bottom - 1;
   const apart = (a, b) => a[1] <= b[0] || b[1] <= a[0] || a[3] <= b[2] || b[3] <= a[2];
-  // A dot's circle, with a little room round it, as a box.
-  const dotBox = ([cx, cy]) => [cx - 4, cx + 4, cy - 4, cy + 4];
+  // Where another mark's label must not stand: on its dot, or a line above or below it, where
+  // the label would seem that mark's own.
+  const dotZone = ([cx, cy]) => [cx - 4, cx + 4, cy - 4 - line, cy + 4 + line];
+  const distance = ([x1, y1], [x2, y2]) => Math.hypot(x1 - x2, y1 - y2);
+  // The end of a label nearest its dot: where its anchor is, halfway up the text.
+  const anchorPoint = (p) => [p.lx, (p.box[2] + p.box[3]) / 2];
 
-  // Each label beside its own dot, inside the plot, over no other dot or label: the
+  // Each label beside its own dot and nearer to it than to any other, inside the plot, clear of
+  // the other dots and labels: the
   // first placement that allows it, a lone mark's label preferably centred on the side away from
   // the horizon. Where none does (never, with two marks on this plot), the first inside the plot.
   function placeLabels(marks) {
@@ -275,10 +286,12 @@
       if (marks.length > 1) {
         return all;
       }
-      const rank = (p) => (p.anchor === 'middle' ? 0 : 1) + ((p.ly > dots[i][1]) === (mark.alt < 0) ? 0 : 2);
+      const awayFromTheHorizon = (p) => (p.ly > dots[i][1]) === (mark.alt < 0);
+      const rank = (p) => (p.anchor === 'middle' ? 0 : 1) + (awayFromTheHorizon(p) ? 0 : 2);
       return all.sort((a, b) => rank(a) - rank(b));
     });
-    const clear = (p, i) => dots.every((dot, j) => j === i || apart(p.box, dotBox(dot)));
+    const clear = (p, i) => dots.every((dot, j) => j === i || (apart(p.box, dotZone(dot)) &&
+      distance(anchorPoint(p), dot) > distance(anchorPoint(p), dots[i])));
     const chosen = [];
     const search = (i) => {
       if (i === marks.length) {

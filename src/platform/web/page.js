@@ -123,7 +123,8 @@
         (previous.shape === 'hidden' || row !== entryStart.row)) {
       entryStart = { row: row, column: column };
     }
-    if (row !== previous.row || column !== previous.column || cursorState.shape !== previous.shape) {
+    if (row !== previous.row || column !== previous.column ||
+        cursorState.shape !== previous.shape) {
       placeCursor(previous.row);
     }
   }
@@ -407,7 +408,7 @@
   // typed first, as keys. The composition is then ended (the field loses the focus for a moment),
   // and its end brings nothing more.
   function commitComposition() {
-    if (composing === null) {
+    if (!composing) {
       return;
     }
     var text = composing;
