@@ -6,7 +6,7 @@
 (function () {
   'use strict';
 
-  // Arc minutes: a pass's declination is the body's when they differ by no more than this.
+  // Degrees: a pass's declination is the body's when the two differ by no more than 0.1'.
   var sameDeclination = 0.1 / 60 + 1e-9;
   var modifierShift = 1;
   var press = 0;
