@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "core/json_writer.hpp"
 #include "core/utf8.hpp"
 #include "number/number_text.hpp"
 #include "report/deg_min.hpp"
@@ -12,71 +12,19 @@ namespace talmeron {
 
 namespace {
 
-// Seventeen significant digits read back as the same double, whatever it is; %g drops trailing
-// zeros, so whole numbers stay short. (std::to_chars for doubles is not in every standard library
-// the page is built with, and a shortest form would need a parse back, large in the page.)
-void append_number(std::string& out, double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    out += text;
-}
-
-// UTF-8 text as a JSON string. The texts are glyphs, never a control character: code page 437
-// shows a glyph for each byte.
-void append_string(std::string& out, std::string_view utf8) {
-    out += '"';
-    for (char c : utf8) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-        }
-        out += c;
-    }
-    out += '"';
-}
-
-// A JSON object written field by field, the commas between them its own.
-class JsonObject {
-public:
-    explicit JsonObject(std::string& out) : out_(out) { out_ += '{'; }
-    ~JsonObject() { out_ += '}'; }
-    JsonObject(const JsonObject&) = delete;
-    JsonObject& operator=(const JsonObject&) = delete;
-
-    JsonObject& number(std::string_view name, double value) {
-        append_number(field(name), value);
-        return *this;
-    }
-    JsonObject& boolean(std::string_view name, bool value) {
-        field(name) += value ? "true" : "false";
-        return *this;
-    }
-    JsonObject& text(std::string_view name, std::string_view utf8) {
-        append_string(field(name), utf8);
-        return *this;
-    }
-    // The out string, with the name written, for a value of any other form.
-    std::string& field(std::string_view name) {
-        out_ += first_ ? "\"" : ",\"";
-        first_ = false;
-        out_ += name;
-        out_ += "\":";
-        return out_;
-    }
-
-private:
-    std::string& out_;
-    bool first_ = true;
-};
-
 std::string without_leading_blanks(const std::string& text) {
     return text.substr(std::min(text.find_first_not_of(' '), text.size()));
 }
 
-void add_pass_values(JsonObject& record, const PassValues& values) {
-    record.number("lat", values.lat)
-        .number("dec", values.dec)
-        .text("latSign", utf8_from_cp437(values.lat_sign))
-        .text("decSign", utf8_from_cp437(values.dec_sign));
+void add_pass_values(JsonWriter& record, const PassValues& values) {
+    record.key("lat")
+        .value(values.lat)
+        .key("dec")
+        .value(values.dec)
+        .key("latSign")
+        .value(utf8_from_cp437(values.lat_sign))
+        .key("decSign")
+        .value(utf8_from_cp437(values.dec_sign));
 }
 
 } // namespace
@@ -115,68 +63,77 @@ std::string chart_position_text(double degrees, std::string_view name) {
 
 std::string pass_chart_json(const PassChart& chart, std::string_view lat_sign,
                             std::string_view dec_sign) {
-    std::string out;
-    {
-        JsonObject record(out);
-        record.number("lat", chart.lat)
-            .number("dec", chart.dec)
-            .text("latText", chart_position_text(chart.lat, lat_sign))
-            .text("decText", chart_position_text(chart.dec, dec_sign));
-        std::string& path = record.field("path");
-        path += '[';
-        for (std::size_t i = 0; i < chart.path.size(); ++i) {
-            path += i == 0 ? "[" : ",[";
-            append_number(path, chart.path[i].position.zn);
-            path += ',';
-            append_number(path, chart.path[i].position.alt);
-            path += ']';
-        }
-        path += ']';
-        std::string& marks = record.field("marks");
-        marks += '[';
-        for (std::size_t i = 0; i < chart.marks.size(); ++i) {
-            const ChartMark& mark = chart.marks[i];
-            if (i != 0) {
-                marks += ',';
-            }
-            JsonObject(marks)
-                .text("kind", mark_kind_name(mark.kind))
-                .number("zn", mark.position.zn)
-                .number("alt", mark.position.alt)
-                .text("znText", chart_angle_text(mark.position.zn))
-                .text("altText", chart_angle_text(mark.position.alt));
-        }
-        marks += ']';
+    JsonWriter record;
+    record.begin_object()
+        .key("lat")
+        .value(chart.lat)
+        .key("dec")
+        .value(chart.dec)
+        .key("latText")
+        .value(chart_position_text(chart.lat, lat_sign))
+        .key("decText")
+        .value(chart_position_text(chart.dec, dec_sign));
+    record.key("path").begin_array();
+    for (const PathPoint& point : chart.path) {
+        record.begin_array().value(point.position.zn).value(point.position.alt).end_array();
     }
-    return out;
+    record.end_array().key("marks").begin_array();
+    for (const ChartMark& mark : chart.marks) {
+        record.begin_object()
+            .key("kind")
+            .value(mark_kind_name(mark.kind))
+            .key("zn")
+            .value(mark.position.zn)
+            .key("alt")
+            .value(mark.position.alt)
+            .key("znText")
+            .value(chart_angle_text(mark.position.zn))
+            .key("altText")
+            .value(chart_angle_text(mark.position.alt))
+            .end_object();
+    }
+    record.end_array().end_object();
+    return record.text();
 }
 
 std::string pass_started_json(const PassValues& values) {
-    std::string out;
-    {
-        JsonObject record(out);
-        add_pass_values(record, values);
-    }
-    return out;
+    JsonWriter record;
+    record.begin_object();
+    add_pass_values(record, values);
+    record.end_object();
+    return record.text();
 }
 
 std::string report_written_json(const PassValues& values, const CrossingResult& result,
                                 std::string_view chart_json) {
-    std::string out;
-    {
-        JsonObject record(out);
-        add_pass_values(record, values);
-        JsonObject(record.field("result"))
-            .boolean("contrary", result.contrary)
-            .boolean("latBelowDec", result.lat_below_dec)
-            .number("alt", result.alt)
-            .number("t", result.t)
-            .number("z", result.z)
-            .number("znFirst", result.zn_first)
-            .number("znSecond", result.zn_second);
-        record.field("chart") += chart_json.empty() ? "null" : chart_json;
+    JsonWriter record;
+    record.begin_object();
+    add_pass_values(record, values);
+    record.key("result")
+        .begin_object()
+        .key("contrary")
+        .value(result.contrary)
+        .key("latBelowDec")
+        .value(result.lat_below_dec)
+        .key("alt")
+        .value(result.alt)
+        .key("t")
+        .value(result.t)
+        .key("z")
+        .value(result.z)
+        .key("znFirst")
+        .value(result.zn_first)
+        .key("znSecond")
+        .value(result.zn_second)
+        .end_object()
+        .key("chart");
+    if (chart_json.empty()) {
+        record.null();
+    } else {
+        record.raw(chart_json);
     }
-    return out;
+    record.end_object();
+    return record.text();
 }
 
 } // namespace talmeron
