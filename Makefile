@@ -82,15 +82,16 @@ define preset_tests
 endef
 
 # The browser page: build/web/talmeron.html, one file that holds everything it needs.
-web: page-deps
+web: page-deps debian-sources
 	cmake --preset web
 	cmake --build --preset web
 
 # The page in headless Chromium, compared with the terminal edition of the default build.
 web-test: test-deps web web-deps
 	cmake --preset default
-	cmake --build --preset default --target terminal_screens
-	node --test --test-concurrency=1 tests/web/page.test.js tests/web/page_chart.test.js
+	cmake --build --preset default --target terminal_screens talmeron-nav
+	node --test --test-concurrency=1 tests/web/page.test.js tests/web/page_chart.test.js \
+	  tests/web/almanac_panel.test.js
 
 # The browser tests' driver, puppeteer-core, as the lock file pins it; it brings no browser.
 # Fetched again only when the lock file changes.
@@ -120,7 +121,8 @@ bench: bench-deps
 	  --benchmark_min_time=0.1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/terminal_bench
 
-# ERFA and libnova from Debian's source packages, for the arm64 build, which builds them itself.
+# ERFA and libnova from Debian's source packages, for the arm64 build and the page, which build
+# them themselves.
 debian-sources:
 	cmake/debian_sources.sh build/debian-sources erfa libnova
 

@@ -79,9 +79,11 @@ double length(const Vector& v) {
     return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
 }
 
-// The lunar theory's terms below this size are left out: the Moon moves by under 0.3" and is
-// found twenty times sooner.
-constexpr double lunar_term_cutoff = 1e-7;
+// The lunar theory's terms below this size (radians) are left out, here and in the page, which
+// carries only the others (truncate_lunar_series.py). The dropped amplitudes add up to 1.39" of
+// longitude and 0.69" of latitude over 2000-2050, so the Moon is moved by at most 1.56": 0.026'
+// of declination, 0.030' of GHA at its greatest declination (docs/page-moon.md).
+constexpr double lunar_term_cutoff = 5e-9;
 
 // The Moon, geocentric, on the mean ecliptic and equinox of J2000, au.
 Vector geocentric_moon(double jd) {

@@ -3,6 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "core/ascii_case.hpp"
+#include "core/table_look_up.hpp"
+
 namespace talmeron {
 
 namespace {
@@ -93,21 +96,6 @@ constexpr std::array<std::pair<char32_t, Key>, 4> ctrl_others{{
     {'6', character_key(code::ctrl_caret)},
     {'-', character_key(code::ctrl_underscore)},
 }};
-
-template <typename To, std::size_t size>
-constexpr std::optional<To> look_up(const std::array<std::pair<char32_t, To>, size>& table,
-                                    char32_t from) {
-    for (const auto& [key, value] : table) {
-        if (key == from) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
-
-constexpr char32_t to_upper(char32_t c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
 
 } // namespace
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "almanac/events.hpp"
-#include "nav/json_text.hpp"
+#include "core/json_writer.hpp"
 #include "nav/nav_command.hpp"
 #include "solution/prime_vertical.hpp"
 

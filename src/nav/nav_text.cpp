@@ -1,9 +1,10 @@
 #include "nav/nav_text.hpp"
 
 #include <cctype>
-#include <charconv>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace talmeron {
@@ -12,6 +13,38 @@ namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
+}
+
+// A whole decimal text, -12.5e-3 and the like, as the nearest double. (The page's C++ library
+// has no from_chars for floating point; strtod alone would take blanks, hex and "inf" too.)
+bool read_decimal(std::string_view text, double& value) {
+    std::size_t i = text.empty() || text[0] != '-' ? 0 : 1;
+    std::size_t digits = 0;
+    for (bool point = false; i < text.size() && (is_digit(text[i]) || (text[i] == '.' && !point));
+         ++i) {
+        point = point || text[i] == '.';
+        digits += is_digit(text[i]) ? 1 : 0;
+    }
+    if (digits == 0) {
+        return false;
+    }
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        i += i + 1 < text.size() && (text[i + 1] == '-' || text[i + 1] == '+') ? 2 : 1;
+        const std::size_t exponent_start = i;
+        while (i < text.size() && is_digit(text[i])) {
+            ++i;
+        }
+        if (i == exponent_start) {
+            return false;
+        }
+    }
+    if (i != text.size()) {
+        return false;
+    }
+    const std::string copy(text);
+    errno = 0;
+    value = std::strtod(copy.c_str(), nullptr);
+    return errno != ERANGE && std::isfinite(value);
 }
 
 // The degree sign in UTF-8 or Latin-1, the masculine ordinal some keyboards give for it, and
@@ -56,8 +89,7 @@ std::optional<double> number_field(std::string_view field, bool fraction_allowed
         return std::nullopt;
     }
     double value = 0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
-    if (error != std::errc{} || end != field.data() + field.size()) {
+    if (!read_decimal(field, value)) {
         return std::nullopt;
     }
     return value;
@@ -191,8 +223,7 @@ std::optional<double> parse_number_text(std::string_view text) {
     if (*first == '+') {
         ++first;
     }
-    const auto [end, error] = std::from_chars(first, text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
+    if (!read_decimal(text.substr(static_cast<std::size_t>(first - text.data())), value)) {
         return std::nullopt;
     }
     return value;

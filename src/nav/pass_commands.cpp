@@ -2,7 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "nav/json_text.hpp"
+#include "core/json_writer.hpp"
 #include "nav/nav_command.hpp"
 #include "nav/report_text.hpp"
 #include "solution/pass.hpp"

@@ -118,22 +118,4 @@ std::optional<PassChart> build_pass_chart(double LAT, std::string_view lat_sign,
     return chart;
 }
 
-std::string_view mark_kind_name(MarkKind kind) {
-    switch (kind) {
-    case MarkKind::crossing:
-        return "crossing";
-    case MarkKind::nearest:
-        return "nearest";
-    case MarkKind::rising:
-        return "rising";
-    case MarkKind::setting:
-        return "setting";
-    case MarkKind::never_rises:
-        return "never_rises";
-    case MarkKind::never_sets:
-        return "never_sets";
-    }
-    return "";
-}
-
 } // namespace talmeron

@@ -61,7 +61,4 @@ struct PassChart {
 std::optional<PassChart> build_pass_chart(double LAT, std::string_view lat_sign, double DEC,
                                           const CrossingResult& result);
 
-// The name the page and its tests use for a kind.
-std::string_view mark_kind_name(MarkKind kind);
-
 } // namespace talmeron

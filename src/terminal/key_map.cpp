@@ -7,21 +7,13 @@
 #include <utility>
 
 #include "console/pc_keyboard.hpp"
-#include "core/cp437.hpp"
+#include "console/typed_character.hpp"
+#include "core/ascii_case.hpp"
+#include "core/table_look_up.hpp"
 
 namespace talmeron {
 
 namespace {
-
-template <typename From, typename To, std::size_t size>
-constexpr std::optional<To> look_up(const std::array<std::pair<From, To>, size>& table, From from) {
-    for (const auto& [key, value] : table) {
-        if (key == from) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
 
 // A number or a final byte as a place in a table; a byte above 127 stays above it.
 template <typename From>
@@ -153,10 +145,6 @@ constexpr std::array<std::pair<char32_t, EditingKey>, 4> editing_numbers{{
 constexpr std::string_view unshifted_row = "1234567890-=[]\\;',./`";
 constexpr std::string_view shifted_row = "!@#$%^&*()_+{}|:\"<>?~";
 
-constexpr char32_t to_upper(char32_t c) {
-    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
-}
-
 char32_t shifted(char32_t c) {
     if (c >= 'a' && c <= 'z') {
         return to_upper(c);
@@ -189,13 +177,7 @@ KeyEvent character_event(char32_t c, std::uint8_t modifiers) {
         const auto key = ctrl_key(c);
         return key ? KeyEvent::for_key(*key, modifiers) : KeyEvent::without_key(modifiers);
     }
-    if (c < 0x80) {
-        return KeyEvent::for_key(character_key(static_cast<std::uint8_t>(c)), modifiers);
-    }
-    if (const auto code = cp437_code(c)) {
-        return KeyEvent::for_key(character_key(*code), modifiers);
-    }
-    return KeyEvent::refused_character().with_modifiers(modifiers);
+    return typed_character(c).with_modifiers(modifiers);
 }
 
 // The modifier field of xterm and kitty: 1 + Shift 1 + Alt 2 + Ctrl 4 + Meta 8, lock keys above.

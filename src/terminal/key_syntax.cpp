@@ -109,7 +109,7 @@ void KeySyntax::feed(std::string_view bytes, TokenSink& sink) {
 std::size_t KeySyntax::text_run(std::string_view bytes, TokenSink& sink) {
     const std::size_t run = static_cast<std::size_t>(
         std::find_if_not(bytes.begin(), bytes.end(), is_printable) - bytes.begin());
-    paste_after_cr_ = false;
+    paste_rule_.restart();
     sink.take(text_token(bytes.substr(0, run)));
     return run;
 }
@@ -169,12 +169,9 @@ void KeySyntax::ground_byte(std::uint8_t byte, bool alt, TokenSink& sink) {
         return;
     }
     if (byte >= 0x80) {
-        if (byte >= 0xC2 && byte <= 0xF4) {
+        if (utf8_.start(byte) == Utf8Decoder::Step::more) {
             state_ = State::utf8;
             sequence_alt_ = alt;
-            utf8_remaining_ = byte >= 0xF0 ? 3 : byte >= 0xE0 ? 2 : 1;
-            utf8_length_ = utf8_remaining_ + 1;
-            code_point_ = byte & (byte >= 0xF0 ? 0x07 : byte >= 0xE0 ? 0x0F : 0x1F);
         } else {
             sink.take(token_of(TokenKind::invalid));
         }
@@ -279,7 +276,7 @@ void KeySyntax::finish_csi(char final_byte, TokenSink& sink) {
     token.alt = sequence_alt_;
     if (final_byte == '~' && token.parameters.value(0) == paste_start_number) {
         pasting_ = true;
-        paste_after_cr_ = false;
+        paste_rule_.restart();
         paste_end_seen_ = 0;
         sink.take(token_of(TokenKind::paste_start));
         return;
@@ -288,25 +285,18 @@ void KeySyntax::finish_csi(char final_byte, TokenSink& sink) {
 }
 
 void KeySyntax::utf8_byte(std::uint8_t byte, TokenSink& sink) {
-    if ((byte & 0xC0) != 0x80) {
-        // Cut short: the character is refused and the byte taken afresh, in a paste as well.
-        state_ = State::ground;
-        sink.take(token_of(TokenKind::invalid));
-        take_byte(byte, sink);
-        return;
-    }
-    code_point_ = (code_point_ << 6) | (byte & 0x3F);
-    if (--utf8_remaining_ > 0) {
+    const Utf8Decoder::Step step = utf8_.next(byte);
+    if (step == Utf8Decoder::Step::more) {
         return;
     }
     state_ = State::ground;
-    // The shortest form only: a longer one for the same character is refused.
-    static constexpr char32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    const char32_t c = code_point_;
-    if (c < least[utf8_length_] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) {
-        sink.take(token_of(TokenKind::invalid));
-    } else {
-        sink.take(character_token(c, sequence_alt_));
+    if (step == Utf8Decoder::Step::done) {
+        sink.take(character_token(utf8_.character(), sequence_alt_));
+        return;
+    }
+    sink.take(token_of(TokenKind::invalid));
+    if (step == Utf8Decoder::Step::cut_short) {
+        take_byte(byte, sink); // in a paste as well
     }
 }
 
@@ -337,16 +327,18 @@ void KeySyntax::paste_byte(std::uint8_t byte, TokenSink& sink) {
 }
 
 void KeySyntax::paste_text(std::uint8_t byte, TokenSink& sink) {
-    // Pasted text arrives as typed: characters, a line end (CR, LF or both) as one CR, a tab;
-    // no other control byte.
-    const bool after_cr = paste_after_cr_;
-    paste_after_cr_ = byte == '\r';
-    if (byte == '\r' || (byte == '\n' && !after_cr)) {
+    switch (paste_rule_.take(byte)) {
+    case Pasted::enter:
         sink.take(control_token('\r', false));
-    } else if (byte == '\t') {
+        break;
+    case Pasted::tab:
         sink.take(control_token('\t', false));
-    } else if (byte >= 0x20 && byte != 0x7F) {
+        break;
+    case Pasted::character:
         ground_byte(byte, false, sink); // UTF-8 is read as typed text is
+        break;
+    case Pasted::dropped:
+        break;
     }
 }
 

@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "console/paste_rule.hpp"
+#include "core/utf8.hpp"
+
 namespace talmeron {
 
 // The numbers of a CSI sequence: up to three fields separated by ';', each of up to three parts
@@ -105,15 +108,13 @@ private:
     std::array<char, sequence_limit - 3> sequence_{}; // a CSI's bytes between Esc [ and the final
     std::size_t sequence_length_ = 0;
     bool overlong_ = false;
-    char32_t code_point_ = 0;
-    int utf8_remaining_ = 0;
-    int utf8_length_ = 0;
+    Utf8Decoder utf8_;
     char string_opener_ = 0;
     bool string_started_ = false; // a byte of the control string has come
     bool string_escape_ = false;  // an Esc inside a control string: the start of its end
     int mouse_bytes_left_ = 0;
     bool pasting_ = false;
-    bool paste_after_cr_ = false;
+    PasteRule paste_rule_;
     std::size_t paste_end_seen_ = 0; // how much of the paste's end marker has come
 };
 

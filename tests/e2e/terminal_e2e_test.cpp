@@ -174,6 +174,9 @@ TEST(TerminalProgram, BytesThatAreNotKeysNeverReachAnEntry) {
     session->type("5\r");
     ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (MIN)"));
     EXPECT_EQ(session->row_trimmed(9), "ENTER LATITUDE (DEG)  [ 30 ] ? 5");
+    // A refusal's beep may follow the keys typed after it by a moment.
+    session->wait_until([&] { return session->bells() >= bells + 3; });
+    session->settle();
     EXPECT_EQ(session->bells(), bells + 3);
     // A typed character beyond ASCII becomes its code page 437 code.
     session->type("\xc3\xa9\xc2\xbd\r"); // é ½

@@ -172,7 +172,9 @@ TEST_P(PrinterNotReady, CtrlBreakAfterThePasteThatFilledTheKeyboardBuffer) {
     session->type(std::string(70000, '7') + ctrl_break);
     ASSERT_TRUE(session->wait_for_text("*Break*", milliseconds(3000))) << session->screen();
     EXPECT_EQ(session->screen().find("Device timeout"), std::string::npos);
-    EXPECT_GT(session->bells(), bells);
+    // The beeps for the dropped keys follow the break: they are written when the program next
+    // serves its posts.
+    EXPECT_TRUE(session->wait_until([&] { return session->bells() > bells; }));
 }
 
 // With the hang-up signal ignored (nohup), a terminal that goes away during the wait ends the

@@ -178,5 +178,23 @@ TEST(BrowserKeys, PastedTextAsTypedKeys) {
     EXPECT_EQ(keys, expected);
 }
 
+// As the terminal refuses them: a character cut short, or a surrogate's bytes (a lone surrogate
+// as the page's script writes it); the byte that cuts one short is read afresh.
+TEST(BrowserKeys, PastedBytesThatAreNoCharacterAreRefused) {
+    std::vector<KeyEvent::Kind> kinds;
+    std::vector<Key> keys;
+    for (const KeyEvent& event : pasted_keys("a\xC3(\xED\xA0\x80\n")) {
+        kinds.push_back(event.kind);
+        if (event.has_key()) {
+            keys.push_back(event.key);
+        }
+    }
+    EXPECT_EQ(kinds, (std::vector<KeyEvent::Kind>{KeyEvent::Kind::key, KeyEvent::Kind::refused,
+                                                  KeyEvent::Kind::key, KeyEvent::Kind::refused,
+                                                  KeyEvent::Kind::key}));
+    EXPECT_EQ(keys, (std::vector<Key>{character_key('a'), character_key('('),
+                                      character_key(code::enter)}));
+}
+
 } // namespace
 } // namespace talmeron

@@ -10,7 +10,6 @@
 
 #include "solution/pass.hpp"
 #include "solution/pass_chart.hpp"
-#include "solution/pass_chart_json.hpp"
 
 namespace talmeron {
 namespace {
@@ -185,9 +184,9 @@ TEST(PassChart, MarksAreTheReportsValuesOnThePath) {
 
         for (const ChartMark& mark : chart.marks) {
             const PathPoint* point = point_at(chart, mark.meridian_angle);
-            ASSERT_NE(point, nullptr) << mark_kind_name(mark.kind);
+            ASSERT_NE(point, nullptr) << static_cast<int>(mark.kind);
             EXPECT_LT(separation(point->position, mark.position), 0.005)
-                << mark_kind_name(mark.kind);
+                << static_cast<int>(mark.kind);
         }
     }
 }
@@ -277,48 +276,6 @@ TEST(PassChart, LatitudeNamesOtherThanNorthOrSouth) {
         EXPECT_EQ(as_solved.marks[i].kind, contrary.marks[i].kind);
         EXPECT_EQ(as_solved.marks[i].position.zn, contrary.marks[i].position.zn);
     }
-}
-
-TEST(PassChart, Json) {
-    PassChart chart;
-    chart.lat = 30;
-    chart.dec = -0.1;
-    chart.path = {{-180, {0, -37}}, {-42.5, {89.99999999999999, 0.1 + 0.2}}};
-    chart.marks = {{MarkKind::never_rises, 0, {180, -1e-300}}};
-    EXPECT_EQ(pass_chart_json(chart),
-              "{\"lat\":30,\"dec\":-0.10000000000000001,\"path\":[[0,-37],"
-              "[89.999999999999986,0.30000000000000004]],\"marks\":[{\"kind\":"
-              "\"never_rises\",\"zn\":180,\"alt\":-1e-300}]}");
-
-    const Pass pass{30, "N", 23, "N"};
-    const std::string text = pass_chart_json(chart_of(pass, solve(pass)));
-    EXPECT_NE(text.find("{\"kind\":\"crossing\",\"zn\":90,\"alt\":51.39"), std::string::npos);
-    EXPECT_NE(text.find("},{\"kind\":\"crossing\",\"zn\":270,"), std::string::npos);
-}
-
-TEST(PassChart, JsonReadsBackAsTheSameDoubles) {
-    const Pass pass{35, "S", 10, "N"};
-    const PassChart chart = chart_of(pass, solve(pass));
-    const std::string text = pass_chart_json(chart);
-    std::vector<double> written;
-    for (const char* at = text.c_str(); *at != '\0'; ++at) {
-        if ((*at == '-' || (*at >= '0' && *at <= '9')) &&
-            (at[-1] == ':' || at[-1] == '[' || at[-1] == ',')) {
-            char* end = nullptr;
-            written.push_back(std::strtod(at, &end));
-            at = end - 1;
-        }
-    }
-    std::vector<double> held{chart.lat, chart.dec};
-    for (const PathPoint& point : chart.path) {
-        held.push_back(point.position.zn);
-        held.push_back(point.position.alt);
-    }
-    for (const ChartMark& mark : chart.marks) {
-        held.push_back(mark.position.zn);
-        held.push_back(mark.position.alt);
-    }
-    EXPECT_EQ(written, held);
 }
 
 } // namespace

@@ -13,7 +13,7 @@ const { execFileSync } = require('node:child_process');
 const context = {};
 vm.runInNewContext(
   fs.readFileSync(path.join(__dirname, '../../src/platform/web/chart.js'), 'utf8'), context);
-const { chartSvg, noChartSvg, twoDecimals, position } = context.talmeronChart;
+const { chartSvg, noChartSvg } = context.talmeronChart;
 
 function record(lat, latName, dec, decName) {
   const tool = process.env.TALMERON_CHART_RECORD;
@@ -68,32 +68,6 @@ function marks(svg) {
 
 const textOf = (svg, element) =>
   svg.match(new RegExp('<' + element + '[^>]*>([^<]*)</' + element + '>'))[1];
-
-test('two decimals as the report writes them', () => {
-  // Texts of the program's own picture formatter for the same doubles.
-  const cases = [
-    [0, '0.00'], [90, '90.00'], [51.394653929809245, '51.39'], [2.675, '2.68'], [0.125, '0.13'],
-    [0.005, '0.01'], [0.015, '0.02'], [1.005, '1.01'], [359.995, '360.00'],
-    [89.99918971528191, '90.00'], [0.00081028471808652664, '0.00'],
-    [-9.999999999999988, '-10.00'], [-0.001, '-0.00'], [-0.005, '-0.01'], [1e-20, '0.00'],
-    [116.8193, '116.82'], [281.5984170624136, '281.60'], [179.9992, '180.00'],
-    [12.344999999999999, '12.35'], [-89.999, '-90.00'],
-  ];
-  for (const [value, text] of cases) {
-    assert.equal(twoDecimals(value), text, String(value));
-  }
-});
-
-test('degrees and minutes as the echo line writes them', () => {
-  const cases = [
-    [30, "30°00.0' N"], [30 - 0.01 / 60, "30°00.0' N"], [0.00016666666488163173, "0°00.0' N"],
-    [23.5, "23°30.0' N"], [10 + 9.9 / 60, "10°09.9' N"], [10 + 9.95 / 60, "10°10.0' N"],
-    [12.5 / 60, "0°12.5' N"], [-5.5, "5°30.0' S"], [-0, "0°00.0'"],
-  ];
-  for (const [value, text] of cases) {
-    assert.equal(position(value, 'N', 'S'), text, String(value));
-  }
-});
 
 test('nothing before the first pass', () => {
   assert.equal(chartSvg(null), '');
@@ -264,10 +238,9 @@ for (const pass of passes) {
 }
 
 test('the title names the positions as the screen does, the names as typed', () => {
-  const chart = record(30, 'N', 23, 'X');
-  assert.match(textOf(chartSvg(chart, { lat: 'N', dec: 'X' }), 'title'),
+  assert.match(textOf(chartSvg(record(30, 'N', 23, 'X')), 'title'),
     /latitude 30°00.0' N, declination 23°00.0' X$/);
-  assert.match(textOf(chartSvg(record(0, 'S', 5, 'S'), { lat: 'S', dec: 'S' }), 'title'),
+  assert.match(textOf(chartSvg(record(0, 'S', 5, 'S')), 'title'),
     /latitude 0°00.0' S, declination 5°00.0' S$/);
 });
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/web/page_records.hpp"
 #include "solution/pass.hpp"
-#include "solution/pass_chart_json.hpp"
 
 int main(int argc, char** argv) {
     using namespace talmeron;
@@ -23,6 +23,6 @@ int main(int argc, char** argv) {
     CrossingResult result;
     solve_pass(LAT, lat_sign, DEC, dec_sign, result);
     const std::optional<PassChart> chart = build_pass_chart(LAT, lat_sign, DEC, result);
-    std::puts(chart ? pass_chart_json(*chart).c_str() : "null");
+    std::puts(chart ? pass_chart_json(*chart, lat_sign, dec_sign).c_str() : "null");
     return 0;
 }

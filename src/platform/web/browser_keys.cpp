@@ -1,12 +1,14 @@
 #include "platform/web/browser_keys.hpp"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 #include <utility>
 
+#include "console/paste_rule.hpp"
 #include "console/pc_keyboard.hpp"
-#include "core/cp437.hpp"
+#include "console/typed_character.hpp"
+#include "core/table_look_up.hpp"
+#include "core/utf8.hpp"
 
 namespace talmeron {
 
@@ -46,17 +48,6 @@ constexpr std::array<std::pair<std::string_view, EditingKey>, 5> editing_keys{{
     {"Tab", EditingKey::tab},
     {"Backspace", EditingKey::backspace},
 }};
-
-template <typename To, std::size_t size>
-std::optional<To> look_up(const std::array<std::pair<std::string_view, To>, size>& table,
-                          std::string_view name) {
-    for (const auto& [key, value] : table) {
-        if (key == name) {
-            return value;
-        }
-    }
-    return std::nullopt;
-}
 
 bool has(std::uint8_t modifiers, std::uint8_t which) {
     return (modifiers & which) != 0;
@@ -103,26 +94,14 @@ std::optional<KeyEvent> watched_key(std::string_view code, std::string_view key,
     return std::nullopt;
 }
 
-// The bytes of the UTF-8 character that starts with `lead`.
-std::size_t utf8_length(std::uint8_t lead) {
-    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-}
-
-// The one character of a `key` such as "a", "é" or "€"; none for a named key such as "Shift".
-std::optional<char32_t> single_character(std::string_view text) {
-    if (text.empty()) {
+// The one character of a `key` such as "a", "é" or "€", or none where the whole text is no
+// character; nothing at all for a named key such as "Shift".
+std::optional<Utf8Character> single_character(std::string_view text) {
+    const Utf8Character read = first_utf8_character(text);
+    if (read.length == 0 || read.length != text.size()) {
         return std::nullopt;
     }
-    const auto lead = static_cast<std::uint8_t>(text[0]);
-    const std::size_t length = utf8_length(lead);
-    if (text.size() != length || (lead >= 0x80 && lead < 0xC0)) {
-        return std::nullopt;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (std::size_t i = 1; i < length; ++i) {
-        c = (c << 6) | (static_cast<std::uint8_t>(text[i]) & 0x3F);
-    }
-    return c;
+    return read;
 }
 
 // The key at `code` as the PC keyboard labels it, for Alt: a letter, a digit, - or =.
@@ -152,16 +131,6 @@ KeyEvent ctrl_character(char32_t c, std::string_view code) {
     return key ? KeyEvent::for_key(*key) : no_key();
 }
 
-KeyEvent typed_character(char32_t c) {
-    if (c < 0x80) {
-        return character(static_cast<std::uint8_t>(c));
-    }
-    if (const auto code = cp437_code(c)) {
-        return character(*code);
-    }
-    return KeyEvent::refused_character();
-}
-
 KeyEvent key_event(const BrowserKey& key) {
     if (auto watched = watched_key(key.code, key.key, key.modifiers)) {
         return *watched;
@@ -175,9 +144,16 @@ KeyEvent key_event(const BrowserKey& key) {
     if (const auto named = look_up(named_keys, name)) {
         return KeyEvent::for_key(named_key(*named, key.modifiers));
     }
-    const std::optional<char32_t> c = single_character(key.key);
-    if (!c || *c < 0x20 || *c == 0x7F) {
+    const std::optional<Utf8Character> typed = single_character(key.key);
+    if (!typed) {
         return no_key(); // "Dead", "Unidentified", "Meta", "ContextMenu", F13 and the like
+    }
+    if (!typed->character) {
+        return KeyEvent::refused_character(); // bytes that are no character
+    }
+    const char32_t c = *typed->character;
+    if (c < 0x20 || c == 0x7F) {
+        return no_key();
     }
     if (has(key.modifiers, modifier::alt)) {
         const auto label = alt_label(key.code);
@@ -185,9 +161,9 @@ KeyEvent key_event(const BrowserKey& key) {
         return scan ? extended(*scan) : no_key();
     }
     if (has(key.modifiers, modifier::ctrl)) {
-        return ctrl_character(*c, key.code);
+        return ctrl_character(c, key.code);
     }
-    return typed_character(*c);
+    return typed_character(c);
 }
 
 } // namespace
@@ -207,22 +183,28 @@ KeyEvent browser_key_event(const BrowserKey& key) {
 
 std::vector<KeyEvent> pasted_keys(std::string_view text) {
     std::vector<KeyEvent> keys;
-    bool after_cr = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        const std::size_t length =
-            std::min(utf8_length(static_cast<std::uint8_t>(text[at])), text.size() - at);
-        const std::optional<char32_t> c = single_character(text.substr(at, length));
-        at += length;
-        const bool cr = c == U'\r';
-        if (cr || (c == U'\n' && !after_cr)) {
-            keys.push_back(character(code::enter));
-        } else if (c == U'\t') {
-            keys.push_back(character(code::tab));
-        } else if (c && *c >= 0x20 && *c != 0x7F) {
-            keys.push_back(typed_character(*c));
+    PasteRule rule;
+    while (!text.empty()) {
+        const Utf8Character read = first_utf8_character(text);
+        text.remove_prefix(read.length);
+        if (!read.character) {
+            keys.push_back(KeyEvent::refused_character());
+            rule.restart();
+            continue;
         }
-        after_cr = cr;
+        switch (rule.take(*read.character)) {
+        case Pasted::enter:
+            keys.push_back(character(code::enter));
+            break;
+        case Pasted::tab:
+            keys.push_back(character(code::tab));
+            break;
+        case Pasted::character:
+            keys.push_back(typed_character(*read.character));
+            break;
+        case Pasted::dropped:
+            break;
+        }
     }
     return keys;
 }

@@ -26,72 +26,19 @@
   const x = (zn) => (left + zn * scale).toFixed(2);
   const y = (alt) => (top + (90 - alt) * scale).toFixed(2);
 
-  // Two decimals as the report writes them: the value's sixteen significant digits, then
-  // halves up (2.675 is 2.68 there, where toFixed would give 2.67).
-  function twoDecimals(value) {
-    const negative = value < 0;
-    let hundredths = 0n;
-    if (value !== 0) {
-      const [mantissa, exponent] = Math.abs(value).toExponential(15).split('e');
-      const digits = BigInt(mantissa.replace('.', '')); // value = digits x 10^(e - 15)
-      const shift = Number(exponent) - 13; // hundredths = digits x 10^shift
-      if (shift >= 0) {
-        hundredths = digits * 10n ** BigInt(shift);
-      } else if (shift > -18) {
-        const unit = 10n ** BigInt(-shift);
-        hundredths = (digits + unit / 2n) / unit;
-      }
-    }
-    const text = hundredths.toString().padStart(3, '0');
-    return (negative ? '-' : '') + text.slice(0, -2) + '.' + text.slice(-2);
-  }
-
-  const angle = (value) => twoDecimals(value) + '°';
-
-  // floor(fraction x 600 + 1/2) exactly, for a fraction in [0, 1): the tenths of a minute the
-  // echo line shows.
-  function tenthsOfMinute(fraction) {
-    if (fraction === 0) {
-      return 0n;
-    }
-    const bits = new DataView(new ArrayBuffer(8));
-    bits.setFloat64(0, fraction);
-    const high = bits.getUint32(0);
-    const biased = (high >>> 20) & 0x7ff;
-    let significand = (BigInt(high & 0xfffff) << 32n) | BigInt(bits.getUint32(4));
-    if (biased !== 0) {
-      significand |= 1n << 52n;
-    }
-    const twos = BigInt(1075 - Math.max(biased, 1)); // fraction = significand / 2^twos
-    return (significand * 1200n + (1n << twos)) >> (twos + 1n);
-  }
-
-  // Degrees and minutes to a tenth, as the echo line writes a magnitude, and the name.
-  function position(value, north, south) {
-    let magnitude = Math.abs(value);
-    let tenths = tenthsOfMinute(magnitude - Math.trunc(magnitude));
-    if (tenths >= 600n) {
-      tenths = 0n;
-      magnitude += 1;
-    }
-    const minutes = (tenths < 100n ? '0' : '') + (tenths / 10n) + '.' + (tenths % 10n);
-    const name = value > 0 ? ' ' + north : value < 0 ? ' ' + south : '';
-    return Math.floor(magnitude) + '°' + minutes + "'" + name;
-  }
-
   function escapeText(text) {
     return text.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/>/g, '&gt;');
   }
 
-  // The label beside each mark and the sentence that says it in words.
+  // The label beside each mark and the sentence that says it in words, from the record's texts.
   function labelOf(mark) {
     switch (mark.kind) {
-      case 'crossing': return 'Alt ' + angle(mark.alt) + ' Zn ' + angle(mark.zn);
-      case 'nearest': return 'Nearest: Alt ' + angle(mark.alt) + ' Zn ' + angle(mark.zn);
-      case 'rising': return 'Rises Zn ' + angle(mark.zn);
-      case 'setting': return 'Sets Zn ' + angle(mark.zn);
-      case 'never_rises': return 'Never rises: highest Alt ' + angle(mark.alt);
-      case 'never_sets': return 'Never sets: lowest Alt ' + angle(mark.alt);
+      case 'crossing': return 'Alt ' + mark.altText + ' Zn ' + mark.znText;
+      case 'nearest': return 'Nearest: Alt ' + mark.altText + ' Zn ' + mark.znText;
+      case 'rising': return 'Rises Zn ' + mark.znText;
+      case 'setting': return 'Sets Zn ' + mark.znText;
+      case 'never_rises': return 'Never rises: highest Alt ' + mark.altText;
+      case 'never_sets': return 'Never sets: lowest Alt ' + mark.altText;
       default: return '';
     }
   }
@@ -101,28 +48,28 @@
     const sentences = [];
     const crossings = of('crossing');
     if (crossings.length === 2) {
-      sentences.push('Crossings of the prime vertical at altitude ' + angle(crossings[0].alt) +
-        ' east (Zn ' + angle(crossings[0].zn) + ') and west (Zn ' + angle(crossings[1].zn) + ').');
+      sentences.push('Crossings of the prime vertical at altitude ' + crossings[0].altText +
+        ' east (Zn ' + crossings[0].znText + ') and west (Zn ' + crossings[1].znText + ').');
     }
     const nearest = of('nearest');
     if (nearest.length === 2) {
       sentences.push('No crossing of the prime vertical: nearest approach at altitude ' +
-        angle(nearest[0].alt) + ', greatest azimuth east (Zn ' + angle(nearest[0].zn) +
-        ') and west (Zn ' + angle(nearest[1].zn) + ').');
+        nearest[0].altText + ', greatest azimuth east (Zn ' + nearest[0].znText +
+        ') and west (Zn ' + nearest[1].znText + ').');
     }
     const [rising] = of('rising');
     const [setting] = of('setting');
     if (rising && setting) {
-      sentences.push('Contrary names: rises at Zn ' + angle(rising.zn) + ' and sets at Zn ' +
-        angle(setting.zn) + ', its nearest approach to the prime vertical on the horizon.');
+      sentences.push('Contrary names: rises at Zn ' + rising.znText + ' and sets at Zn ' +
+        setting.znText + ', its nearest approach to the prime vertical on the horizon.');
     }
     for (const mark of of('never_rises')) {
-      sentences.push('The body never rises: its highest altitude is ' + angle(mark.alt) +
-        ', at Zn ' + angle(mark.zn) + '.');
+      sentences.push('The body never rises: its highest altitude is ' + mark.altText +
+        ', at Zn ' + mark.znText + '.');
     }
     for (const mark of of('never_sets')) {
-      sentences.push('The body never sets: its lowest altitude is ' + angle(mark.alt) +
-        ', at Zn ' + angle(mark.zn) + '.');
+      sentences.push('The body never sets: its lowest altitude is ' + mark.altText +
+        ', at Zn ' + mark.znText + '.');
     }
     sentences.push('Its path over the day is drawn solid above the horizon and dashed below it.');
     return sentences.join(' ');
@@ -336,24 +283,14 @@
       '<desc id="talmeron-chart-desc">' + escapeText(desc) + '</desc>' + body + '</svg>';
   }
 
-  // A position with the name the screen's echo line gives it: as typed where names are given.
-  function named(value, name) {
-    if (name === undefined) {
-      return position(value, 'N', 'S');
-    }
-    const text = position(Math.abs(value), '', '').trimEnd();
-    return name === '' ? text : text + ' ' + name;
-  }
-
-  // The chart of a pass, or nothing before the first pass (record null). names: the latitude's
-  // and the declination's names as typed, {lat, dec}, or nothing to name them by their signs.
-  function chartSvg(record, names) {
+  // The chart of a pass, or nothing before the first pass (record null).
+  function chartSvg(record) {
     if (!record) {
       return '';
     }
     const marks = record.marks.filter((mark) => labelOf(mark) !== '');
-    const title = 'Path of the body over one day: latitude ' + named(record.lat, names?.lat) +
-      ', declination ' + named(record.dec, names?.dec);
+    const title = 'Path of the body over one day: latitude ' + record.latText +
+      ', declination ' + record.decText;
     const placed = placeLabels(marks);
     return frame(title, description(marks),
       gridMarkup() + pathMarkup(record.path) +
@@ -368,5 +305,5 @@
       colour.mark + '">No chart: latitude named neither N nor S</text>');
   }
 
-  globalThis.talmeronChart = { chartSvg, noChartSvg, twoDecimals, position };
+  globalThis.talmeronChart = { chartSvg, noChartSvg };
 })();

@@ -4,9 +4,9 @@
 (function () {
   'use strict';
 
+  // The screen's size, as the program's first screen gives it.
   var W = 80;
   var H = 25;
-  var shapes = ['hidden', 'underline', 'half'];
   var modifier = { shift: 1, alt: 2, ctrl: 4 };
   var action = { press: 0, repeat: 1, release: 2 };
 
@@ -29,7 +29,6 @@
   var printed = '';
   var bells = 0;
   var chartText = null; // the JSON of the chart drawn, null while none is
-  var passNames = null; // the names of the pass's latitude and declination, as typed
   var audio = null;
   var composing = null; // what an input method is composing, null while it composes nothing
 
@@ -37,6 +36,11 @@
   // so that the columns stay in line whatever font draws them. Few elements keep the first layout
   // quick.
   function buildGrid() {
+    rowElements.forEach(function (row) { row.remove(); });
+    rowElements = [];
+    shown = new Uint8Array(W * H).fill(32);
+    said = new Array(H).fill('');
+    saidRows = new Array(H).fill('');
     var rows = document.createDocumentFragment();
     for (var r = 0; r < H; ++r) {
       var row = document.createElement('div');
@@ -100,8 +104,14 @@
     cursorElement.style.animation = '';
   }
 
-  // A flush point of the program: the grid is brought up to date cell by cell.
+  // A flush point of the program: the grid is brought up to date cell by cell. shape: "hidden",
+  // "underline" or "half".
   function present(cells, width, height, row, column, shape) {
+    if (width !== W || height !== H) {
+      W = width;
+      H = height;
+      buildGrid();
+    }
     var codes = HEAPU8.subarray(cells, cells + width * height);
     for (var r = 0; r < H; ++r) {
       var changed = false;
@@ -118,7 +128,7 @@
     rowTexts = null;
     unsaid = true;
     var previous = cursorState;
-    cursorState = { row: row, column: column, shape: shapes[shape] };
+    cursorState = { row: row, column: column, shape: shape };
     if (cursorState.shape !== 'hidden' &&
         (previous.shape === 'hidden' || row !== entryStart.row)) {
       entryStart = { row: row, column: column };
@@ -428,48 +438,45 @@
     typing.focus({ preventScroll: true });
   }
 
-  function startUpText(text, length) {
-    var shownText = UTF8ToString(text, length);
-    document.getElementById('start-up-text').textContent = shownText;
-    document.getElementById('start-up').hidden = shownText === '';
+  function startUpText(text) {
+    document.getElementById('start-up-text').textContent = text;
+    document.getElementById('start-up').hidden = text === '';
   }
 
   // A new pass is being entered: the last one's chart no longer stands beside the screen.
   function entriesStarted() {
     chartText = null;
-    passNames = null;
     chartElement.replaceChildren();
   }
 
-  // The chart of the pass just reported, from its record (JSON), or null for a pass without one.
+  // The chart of the pass just reported, from its record, or null for a pass without one.
   // A fault here must never reach the program, which is in the middle of its pass.
-  function chartDrawn(json) {
+  function drawChart(chart) {
     chartText = null;
     try {
-      chartElement.innerHTML = json === null ? talmeronChart.noChartSvg()
-                                             : talmeronChart.chartSvg(JSON.parse(json), passNames);
-      chartText = json;
+      chartElement.innerHTML = chart === null ? talmeronChart.noChartSvg()
+                                              : talmeronChart.chartSvg(chart);
+      chartText = JSON.stringify(chart);
     } catch (error) {
       chartElement.replaceChildren();
       console.error('The chart of the pass could not be drawn: ' + error);
     }
   }
 
-  function passStarted(lat, dec, latSign, decSign) {
-    passNames = { lat: latSign, dec: decSign };
+  // The records of page_records.hpp, one a call.
+  function passStarted(json) {
+    var pass = JSON.parse(json);
     window.dispatchEvent(new CustomEvent('talmeron:pass', {
-      detail: { lat: lat, dec: dec, latSign: latSign, decSign: decSign }
+      detail: { lat: pass.lat, dec: pass.dec, latSign: pass.latSign, decSign: pass.decSign }
     }));
   }
 
-  function reportWritten(lat, dec, latSign, decSign, contrary, latBelowDec, alt, t, z, znFirst,
-                         znSecond) {
+  function reportWritten(json) {
+    var report = JSON.parse(json);
+    drawChart(report.chart);
     window.dispatchEvent(new CustomEvent('talmeron:report', {
-      detail: {
-        lat: lat, dec: dec, latSign: latSign, decSign: decSign,
-        result: { contrary: !!contrary, latBelowDec: !!latBelowDec, alt: alt, t: t, z: z,
-                  znFirst: znFirst, znSecond: znSecond }
-      }
+      detail: { lat: report.lat, dec: report.dec, latSign: report.latSign,
+                decSign: report.decSign, result: report.result }
     }));
   }
 
@@ -511,7 +518,6 @@
     wake: wake,
     startUpText: startUpText,
     entriesStarted: entriesStarted,
-    chartDrawn: chartDrawn,
     passStarted: passStarted,
     reportWritten: reportWritten
   };
@@ -523,7 +529,7 @@
     },
     state: function () { return runState; },
     printer: function () { return printed; },
-    // What the chart shows: {lat, dec, path: [[zn, alt], ...], marks: [{kind, zn, alt}, ...]}.
+    // What the chart shows: its record of page_records.hpp.
     chart: function () { return chartText === null ? null : JSON.parse(chartText); },
     bells: function () { return bells; }
   };

@@ -1,36 +1,23 @@
 #include "platform/web/web_device.hpp"
 
-#include <emscripten.h>
-
+#include "console/keyboard_buffer_capacity.hpp"
 #include "console/keyboard_watcher.hpp"
+#include "platform/web/web_page_calls.hpp"
 
 namespace talmeron {
 
 namespace {
 
-// The page's side, in page.js.
-EM_JS(void, page_present,
-      (const std::uint8_t* cells, int width, int height, int row, int column, int shape),
-      { Module.talmeronPage.present(cells, width, height, row, column, shape); });
-EM_JS(void, page_beep, (), { Module.talmeronPage.beep(); });
-EM_JS(void, page_print, (const char* bytes, int length),
-      { Module.talmeronPage.print(bytes, length); });
-// Hands control back to the browser until the page wakes the program or the limit passes.
-EM_ASYNC_JS(void, page_wait, (int limit_ms), { await Module.talmeronPage.sleep(limit_ms); });
-EM_JS(void, page_wake, (), { Module.talmeronPage.wake(); });
-EM_JS(void, page_indicators, (int paused, int echoing),
-      { Module.talmeronPage.indicators(paused, echoing); });
-
-int shape_number(CursorShape shape) {
+const char* shape_name(CursorShape shape) {
     switch (shape) {
     case CursorShape::underline:
-        return 1;
+        return "underline";
     case CursorShape::half_block:
-        return 2;
+        return "half";
     case CursorShape::hidden:
         break;
     }
-    return 0;
+    return "hidden";
 }
 
 } // namespace
@@ -45,14 +32,14 @@ void WebDevice::deliver(const KeyEvent& event) {
         beep();
     }
     if (arrival.key) {
-        if (keys_.size() < buffer_limit) {
+        if (keys_.size() < keyboard_buffer_capacity) {
             keys_.push_back(*arrival.key);
         } else {
             beep();
         }
     }
     if (arrival.requested || !keys_.empty()) {
-        page_wake();
+        page::wake();
     }
 }
 
@@ -67,7 +54,7 @@ std::optional<Key> WebDevice::take_key() {
 
 void WebDevice::wait_for_key(std::chrono::milliseconds limit) {
     tell_indicators();
-    page_wait(static_cast<int>(limit.count()));
+    page::wait(static_cast<int>(limit.count()));
 }
 
 void WebDevice::tell_indicators() {
@@ -79,22 +66,22 @@ void WebDevice::tell_indicators() {
     if (paused != told_paused_ || echoing_ != told_echoing_) {
         told_paused_ = paused;
         told_echoing_ = echoing_;
-        page_indicators(paused, echoing_);
+        page::indicators(paused, echoing_);
     }
 }
 
 void WebDevice::beep() {
-    page_beep();
+    page::beep();
 }
 
 void WebDevice::print(std::string_view bytes, const FailureSite&) {
-    page_print(bytes.data(), static_cast<int>(bytes.size()));
+    page::print(bytes);
 }
 
 void WebDevice::present(const ScreenModel& screen) {
     tell_indicators();
-    page_present(screen.cells().data(), screen.width(), screen.height(), screen.row(),
-                 screen.column(), shape_number(screen.cursor_shape()));
+    page::present(screen.cells().data(), screen.width(), screen.height(), screen.row(),
+                  screen.column(), shape_name(screen.cursor_shape()));
 }
 
 } // namespace talmeron

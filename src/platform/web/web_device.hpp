@@ -30,9 +30,6 @@ public:
     void print(std::string_view bytes, const FailureSite&) override; // the page never fails
     void present(const ScreenModel& screen) override;
 
-    // More than a person types or pastes in one go; past it a key is refused with a beep.
-    static constexpr std::size_t buffer_limit = 1 << 16;
-
 private:
     // The pause and printer echo, which the page shows beside the screen. Echo switches when
     // the program takes its request; keys arrive only while the program waits, so a request

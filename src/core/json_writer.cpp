@@ -1,4 +1,4 @@
-#include "nav/json_text.hpp"
+#include "core/json_writer.hpp"
 
 #include <cmath>
 #include <cstdio>
@@ -89,6 +89,12 @@ JsonWriter& JsonWriter::value(bool flag) {
 JsonWriter& JsonWriter::null() {
     separate();
     out_ += "null";
+    return *this;
+}
+
+JsonWriter& JsonWriter::raw(std::string_view json) {
+    separate();
+    out_ += json;
     return *this;
 }
 

@@ -21,6 +21,8 @@ public:
     JsonWriter& value(const char* text) { return value(std::string_view(text)); }
     JsonWriter& value(bool flag);
     JsonWriter& null();
+    // A value that is JSON already, such as a record written by another writer.
+    JsonWriter& raw(std::string_view json);
     const std::string& text() const { return out_; }
 
 private:
