@@ -111,6 +111,8 @@ bench: bench-deps
 	cmake --preset bench
 	cmake --build --preset bench
 	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv ./build/bench/bench/number_text_bench
+	TALMERON_BENCH_ROWS=build/bench/number_text_rows.tsv \
+	  qemu-aarch64 build/bench/bench/number_text_timing_arm64 "arm64 under qemu-user"
 	./build/bench/bench/key_decoder_bench
 	./build/bench/bench/almanac_bench
 	$(MAKE) --no-print-directory web web-deps

@@ -1,5 +1,5 @@
-// The software extended type against the x87 in one program: a whole solver pass, the number
-// texts and the four functions in both, and the functions of the software type through
+// The software extended type against the x87 in one program: a whole solver pass and the four
+// functions in both, and the functions of the software type through
 // __float128 instead of its own series, the other way the platform could give them. Prints a
 // table (of the medians, with --benchmark_repetitions), and appends its rows to the file that
 // TALMERON_BENCH_ROWS names for the one table of `make bench`. Figures only: the run always
@@ -108,8 +108,7 @@ void print_figures(const CollectingReporter& reporter) {
         {"solver pass, software type against the x87", "solver_pass/soft", "solver_pass/x87", "x87",
          4, "within 4x (<= 4x)"},
     };
-    for (const char* what :
-         {"format_free", "format_picture", "parse_number", "sin", "cos", "tan", "atan"}) {
+    for (const char* what : {"sin", "cos", "tan", "atan"}) {
         comparisons.push_back({std::string(what) + ", software type against the x87",
                                std::string(what) + "/soft", std::string(what) + "/x87", "x87", 0,
                                "-"});

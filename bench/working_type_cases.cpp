@@ -1,13 +1,13 @@
-// What runs in the working type, timed: a whole solver pass, the number texts and the four
-// functions. This file is built twice, once with the x87's long double and once, under the
-// namespace talmeron_soft, with the software type, so that one program times both side by side.
+// What runs in the working type, timed: a whole solver pass and the four functions. (The number
+// texts are left out: they scale on integer fields, the same code under either type.) This file is
+// built twice, once with the x87's long double and once, under the namespace talmeron_soft, with
+// the software type, so that one program times both side by side.
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
-#include "number/number_text.hpp"
 #include "solution/angles.hpp"
 #include "solution/pass.hpp"
 
@@ -29,12 +29,6 @@ const Pass passes[] = {
     {51.5, "N", 12.25, "N"}, {0, "N", 23, "N"},      {30, "N", 23, "S"}, {35, "S", 10, "N"},
     {52, "N", 20, "S"},      {60, "N", 40, "S"},
 };
-
-const double report_values[] = {51.39465392980924, 42.67302, 317.32698,     90,     270,
-                                117.8193,          -0.004,   zero_latitude, 359.99, 23.5};
-
-const char* const entries[] = {"30",     "23.5", "  42.5", "359.99", "0.00016666666488163173",
-                               "-12.25", "1E-3", "&H1F"};
 
 // The four functions on the radian arguments the solver meets.
 std::vector<ext> function_arguments() {
@@ -77,21 +71,6 @@ void register_benchmarks(const std::string& type_name) {
             benchmark::DoNotOptimize(result);
         });
     });
-    benchmark::RegisterBenchmark(("format_free/" + type_name).c_str(), [](benchmark::State& state) {
-        run(state, std::size(report_values),
-            [](std::size_t i) { benchmark::DoNotOptimize(format_free(report_values[i])); });
-    });
-    benchmark::RegisterBenchmark(
-        ("format_picture/" + type_name).c_str(), [](benchmark::State& state) {
-            run(state, std::size(report_values), [](std::size_t i) {
-                benchmark::DoNotOptimize(format_picture("###.##", report_values[i]));
-            });
-        });
-    benchmark::RegisterBenchmark(
-        ("parse_number/" + type_name).c_str(), [](benchmark::State& state) {
-            run(state, std::size(entries),
-                [](std::size_t i) { benchmark::DoNotOptimize(parse_number(entries[i])); });
-        });
     register_function("sin/" + type_name, [](ext x) { return sine(x); });
     register_function("cos/" + type_name, [](ext x) { return cosine(x); });
     register_function("tan/" + type_name, [](ext x) { return tangent(x); });

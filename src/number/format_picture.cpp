@@ -37,7 +37,9 @@ RoundedValue round_half_up(const DecimalForm& form, int keep) {
         }
         return rounded;
     }
-    char kept[16];
+    // The kept digits rounded in place: carried up through nines, and the zeros that end them
+    // dropped.
+    char* const kept = rounded.digits.data();
     std::copy_n(digits.begin(), keep, kept);
     int exponent = form.exponent;
     if (digits[keep] >= '5') {
@@ -56,10 +58,8 @@ RoundedValue round_half_up(const DecimalForm& form, int keep) {
     while (keep > 0 && kept[keep - 1] == '0') {
         --keep;
     }
-    if (keep > 0) {
-        rounded.digits.append(std::string_view(kept, static_cast<std::size_t>(keep)));
-        rounded.exponent = exponent;
-    }
+    rounded.digits.set_size(static_cast<std::size_t>(keep));
+    rounded.exponent = keep > 0 ? exponent : 0;
     return rounded;
 }
 

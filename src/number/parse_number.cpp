@@ -11,6 +11,7 @@
 #include "number/extended_magnitude.hpp"
 #include "number/number_text.hpp"
 #include "number/powers_of_ten.hpp"
+#include "number/single_powers.hpp"
 
 namespace talmeron {
 
@@ -21,6 +22,8 @@ constexpr std::int64_t exponent_ceiling = 32767;
 // Beyond these every value overflows or becomes zero.
 constexpr std::int64_t lowest_scale = -powers_of_ten::max_magnitude;
 constexpr std::int64_t highest_scale = 314;
+static_assert(powers_of_ten::single_lowest == lowest_scale &&
+              powers_of_ten::single_highest == highest_scale);
 
 bool passed_over(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
@@ -64,6 +67,32 @@ std::uint32_t leading_value(std::uint64_t bytes, int count) {
     return static_cast<std::uint32_t>(value);
 }
 
+// The eight bytes from `at`, zero bytes past the end, without reading outside the text.
+std::uint64_t eight_ahead(const char* begin, const char* at, const char* end) {
+    const auto left = static_cast<std::size_t>(end - at);
+    if (left >= 8) {
+        return load_eight(at);
+    }
+    if (left == 0) {
+        return 0;
+    }
+    if (end - begin >= 8) {
+        return load_eight(end - 8) >> (8 * (8 - left));
+    }
+    // A text of fewer than eight bytes: two words of four, or three bytes, overlapping.
+    if (left >= 4) {
+        std::uint32_t first = 0;
+        std::uint32_t last = 0;
+        std::memcpy(&first, at, 4);
+        std::memcpy(&last, end - 4, 4);
+        return first | (std::uint64_t{last} << (8 * (left - 4)));
+    }
+    const auto byte = [at](std::size_t i) {
+        return std::uint64_t{static_cast<unsigned char>(at[i])} << (8 * i);
+    };
+    return byte(0) | byte(left / 2) | byte(left - 1);
+}
+
 constexpr std::uint32_t small_powers[] = {1,      10,      100,      1000,     10000,
                                           100000, 1000000, 10000000, 100000000};
 
@@ -81,6 +110,102 @@ struct DecimalRecord {
     std::int64_t exponent = 0; // with its sign, at most 32767 in size
     char suffix = '\0';        // upper case; '\0' at the end of the text
 };
+
+// The first 18 significant digits of a run are kept; `count` digits start the eight bytes.
+void keep_digits(DecimalRecord& record, std::uint64_t bytes, int count) {
+    if (const int taken = std::min(count, significant_digits_kept - record.kept); taken > 0) {
+        record.whole = record.whole * small_powers[taken] + leading_value(bytes, taken);
+        record.kept += taken;
+    }
+}
+
+// A run of digits from `at`, eight at a time, the first 18 significant ones kept; where it ends.
+[[gnu::always_inline]] inline const char* read_digit_run(const char* begin, const char* at,
+                                                         const char* end, DecimalRecord& record) {
+    for (;;) {
+        const std::uint64_t bytes = eight_ahead(begin, at, end);
+        const int count = leading_digits(bytes);
+        keep_digits(record, bytes, count);
+        at += count;
+        if (count < 8) {
+            return at;
+        }
+    }
+}
+
+// A run of digits one at a time: faster than eight at a time for the one to four digits of most
+// runs, whose value takes fewer steps than the eight bytes' combining.
+const char* read_scalar_run(const char* at, const char* end, DecimalRecord& record) {
+    for (; at != end && is_digit(*at); ++at) {
+        if (record.kept < significant_digits_kept) {
+            record.whole = record.whole * 10 + static_cast<std::uint64_t>(*at - '0');
+            ++record.kept;
+        }
+    }
+    return at;
+}
+
+// A run of digits after the point: eight at a time when it fills eight bytes, as the free form's
+// sixteen digits do, otherwise one at a time.
+const char* read_fraction_run(const char* begin, const char* at, const char* end,
+                              DecimalRecord& record) {
+    if (leading_digits(eight_ahead(begin, at, end)) == 8) {
+        return read_digit_run(begin, at, end, record);
+    }
+    return read_scalar_run(at, end, record);
+}
+
+// The texts that the free form writes and people type, in one pass: [sign] digits [. digits]
+// [E or D [sign] digits] and blanks after them, nothing passed over within. The same record as
+// DecimalReader gives; false for any other text, which DecimalReader then reads.
+bool read_plain(const char* begin, const char* at, const char* end, DecimalRecord& record) {
+    if (at != end && (*at == '+' || *at == '-')) {
+        record.negative = *at == '-';
+        ++at;
+    }
+    const char* const integer = at;
+    while (at != end && *at == '0') {
+        ++at;
+    }
+    record.any_digit = at != integer;
+    const char* const significant = at;
+    at = read_scalar_run(at, end, record);
+    const std::int64_t before_point = at - significant;
+    std::int64_t zeros_after_point = 0;
+    if (at != end && *at == '.') {
+        record.point = true;
+        ++at;
+        if (before_point == 0) {
+            const char* const zeros = at;
+            while (at != end && *at == '0') {
+                ++at;
+            }
+            zeros_after_point = at - zeros;
+            record.any_digit = record.any_digit || zeros_after_point != 0;
+        }
+        at = read_fraction_run(begin, at, end, record);
+    }
+    record.any_digit = record.any_digit || record.whole != 0;
+    record.point_position = before_point > 0 ? before_point : -zeros_after_point;
+    if (at != end && (upper(*at) == 'E' || upper(*at) == 'D')) {
+        record.exponent_letter = true;
+        ++at;
+        bool negative = false;
+        if (at != end && (*at == '+' || *at == '-')) {
+            negative = *at == '-';
+            ++at;
+        }
+        std::int64_t exponent = 0;
+        for (; at != end && is_digit(*at); ++at) {
+            exponent = std::min(exponent * 10 + (*at - '0'), exponent_ceiling);
+        }
+        record.exponent = negative ? -exponent : exponent;
+    }
+    while (at != end && passed_over(*at)) {
+        ++at;
+    }
+    return at == end;
+}
 
 // The decimal form's text, blanks passed over wherever they stand.
 class DecimalReader {
@@ -144,48 +269,7 @@ private:
         record.point_position = before_point > 0 ? before_point : -zeros_after_point;
     }
 
-    // The eight bytes from the cursor, zero bytes past the end, without reading outside the text.
-    std::uint64_t eight_ahead() const {
-        const auto left = static_cast<std::size_t>(end_ - at_);
-        if (left >= 8) {
-            return load_eight(at_);
-        }
-        if (left == 0) {
-            return 0;
-        }
-        if (end_ - begin_ >= 8) {
-            return load_eight(end_ - 8) >> (8 * (8 - left));
-        }
-        // A text of fewer than eight bytes: two words of four, or three bytes, overlapping.
-        if (left >= 4) {
-            std::uint32_t first = 0;
-            std::uint32_t last = 0;
-            std::memcpy(&first, at_, 4);
-            std::memcpy(&last, end_ - 4, 4);
-            return first | (std::uint64_t{last} << (8 * (left - 4)));
-        }
-        const auto byte = [this](std::size_t i) {
-            return std::uint64_t{static_cast<unsigned char>(at_[i])} << (8 * i);
-        };
-        return byte(0) | byte(left / 2) | byte(left - 1);
-    }
-
-    // One run of digits, the first 18 significant ones kept.
-    void read_digits(DecimalRecord& record) {
-        for (;;) {
-            const std::uint64_t bytes = eight_ahead();
-            const int count = leading_digits(bytes);
-            if (const int taken = std::min(count, significant_digits_kept - record.kept);
-                taken > 0) {
-                record.whole = record.whole * small_powers[taken] + leading_value(bytes, taken);
-                record.kept += taken;
-            }
-            at_ += count;
-            if (count < 8) {
-                return;
-            }
-        }
-    }
+    void read_digits(DecimalRecord& record) { at_ = read_digit_run(begin_, at_, end_, record); }
 
     // "E" or "D", taken whatever follows, an optional sign and digits.
     void read_exponent(DecimalRecord& record) {
@@ -200,7 +284,7 @@ private:
         // Clamped once a run: a value past the ceiling stays past it with more digits.
         std::int64_t exponent = 0;
         while (is_digit(next())) {
-            const std::uint64_t bytes = eight_ahead();
+            const std::uint64_t bytes = eight_ahead(begin_, at_, end_);
             const int count = leading_digits(bytes);
             exponent = std::min(exponent * small_powers[count] + leading_value(bytes, count),
                                 exponent_ceiling);
@@ -238,12 +322,32 @@ double scaled_value(const DecimalRecord& record) {
                                              1000000000000000,
                                              10000000000000000,
                                              100000000000000000};
+    // The digits as they stand times one power's own entry lies within 2 units of the last place
+    // of the exact value, the chain of up to three products below within 6 (each table entry and
+    // each product rounded by at most half a unit): both round to the same double unless a
+    // halfway point lies within 8 units (16 across a binade's edge) of the one product, or the
+    // result is near the ends of the normal range.
+    const std::int64_t power = record.exponent + record.point_position - record.kept;
+    if (power >= powers_of_ten::single_lowest && power <= powers_of_ten::single_highest) {
+        const ExtendedMagnitude guess = times(
+            magnitude_of_whole(record.whole),
+            powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)]);
+        const auto beyond_double = static_cast<std::uint32_t>(guess.significand & 0x7FF);
+        const int biased = guess.power + 63 + 1023;
+        if (beyond_double - (0x400 - 32) >= 64 && static_cast<unsigned>(biased - 2) <= 0x7FD - 2) {
+            // A normal double, rounded to nearest: not a tie, and no carry beyond the normal range.
+            const std::uint64_t kept = (guess.significand >> 11) + (beyond_double >> 10);
+            const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + kept +
+                                       (static_cast<std::uint64_t>(record.negative) << 63);
+            return talmeron::bit_cast<double>(bits);
+        }
+    }
     const std::uint64_t whole = record.whole * fill[significant_digits_kept - record.kept];
     const std::int64_t scale =
         std::clamp(record.exponent + record.point_position - significant_digits_kept, lowest_scale,
                    highest_scale);
-    const double magnitude =
-        to_double(powers_of_ten::scale(magnitude_of_whole(whole), static_cast<int>(scale)));
+    const ExtendedMagnitude digits = magnitude_of_whole(whole);
+    const double magnitude = to_double(powers_of_ten::scale(digits, static_cast<int>(scale)));
     if (!std::isfinite(magnitude)) {
         raise_failure(error_overflow);
     }
@@ -341,7 +445,10 @@ double parse_number(std::string_view text) {
     if (start < text.size() && text[start] == '&') {
         return radix_value(read_radix(text.substr(start + 1)));
     }
-    const DecimalRecord record = DecimalReader(text, start).read();
+    DecimalRecord record;
+    if (!read_plain(text.data(), text.data() + start, text.data() + text.size(), record)) {
+        record = DecimalReader(text, start).read();
+    }
     const double value = scaled_value(record);
     check_decimal_suffix(record, value);
     return value;

@@ -1,4 +1,6 @@
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -105,6 +107,26 @@ TEST(ParseNumber, CutsAfterEighteenSignificantDigits) {
     EXPECT_EQ(parse_number("1.00000000000000012"), 1.0 + 0x1p-52);
     EXPECT_EQ(parse_number("0.0000001234567890123456789"), parse_number("1.23456789012345678E-7"));
     EXPECT_EQ(parse_number("999999999999999999999"), parse_number("999999999999999999E3"));
+}
+
+TEST(ParseNumber, NearHalfwayTheChainOfPowersDecides) {
+    // Texts whose digits times their power's single entry fall close to halfway between two
+    // doubles, where that one product and the chain of powers round to neighbouring doubles: the
+    // chain's bits are the parse's.
+    const struct {
+        const char* text;
+        std::uint64_t bits;
+    } cases[] = {
+        {"-3.697679930643075D-02 ", 0xBFA2EE9F7F76B864},
+        {"-3.625577846856835D-12 ", 0xBD8FE41355484056},
+        {" 6.516170632486881D-205 ", 0x158A2685277B7BFB},
+        {"-1.309834461729434D+89 ", 0xD2707607BB5E4ADF},
+        {"272780894561371e228", 0x72447455A688ADD4},
+        {"80341379035151678.3999394994407e-109", 0x2CD0C2341F3D516A},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(parse_number(c.text)), c.bits) << c.text;
+    }
 }
 
 TEST(ParseNumber, ExponentStopsGrowing) {

@@ -13,6 +13,7 @@
 
 #include "extended_values.hpp"
 #include "number/powers_of_ten.hpp"
+#include "number/single_powers.hpp"
 
 namespace talmeron {
 namespace {
@@ -60,6 +61,14 @@ TEST(PowersOfTen, EveryEntryIsTheExtendedValueNearestItsPower) {
     for (int d = 0; d <= 5; ++d) {
         EXPECT_EQ(as_ext(positive.sixty_fours[d]), nearest(64 * d)) << 64 * d;
         EXPECT_EQ(as_ext(negative.sixty_fours[d]), nearest(-64 * d)) << -64 * d;
+    }
+}
+
+TEST(PowersOfTen, EverySingleEntryIsTheExtendedValueNearestItsPower) {
+    for (int n = powers_of_ten::single_lowest; n <= powers_of_ten::single_highest; ++n) {
+        const ExtendedMagnitude entry =
+            powers_of_ten::single[static_cast<std::size_t>(n - powers_of_ten::single_lowest)];
+        EXPECT_EQ(as_ext(entry), nearest(n)) << n;
     }
 }
 

@@ -1,0 +1,170 @@
+// The three number-text ratios of number_text_bench without the benchmark library, for a build
+// that has none (the arm64 one, run under qemu-user, where only the ratios mean anything): the
+// same value sets, each operation timed over the whole set, the median of nine repetitions.
+// Prints the ratios and appends them, one tab-separated row each, to the file that
+// TALMERON_BENCH_ROWS names. Figures only: the run always succeeds.
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/runtime_failure.hpp"
+#include "number/number_text.hpp"
+
+namespace talmeron {
+namespace {
+
+struct InputSet {
+    const char* name;
+    std::vector<double> values;
+    std::vector<std::string> free_texts;
+    std::vector<std::string> library_texts;
+};
+
+// As in number_text_bench: only values whose free text reads back.
+InputSet make_set(const char* name, const std::vector<double>& candidates) {
+    InputSet set{name, {}, {}, {}};
+    for (double value : candidates) {
+        const std::string free_text(format_free(value).view());
+        try {
+            parse_number(free_text);
+        } catch (const RuntimeFailure&) {
+            continue;
+        }
+        char text[32];
+        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+        set.values.push_back(value);
+        set.free_texts.push_back(free_text);
+        set.library_texts.emplace_back(text, end);
+    }
+    return set;
+}
+
+InputSet random_set() {
+    std::mt19937_64 generator(0x5EC7A47);
+    std::vector<double> values;
+    while (values.size() < 4096) {
+        const std::uint64_t bits = generator();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) {
+            values.push_back(value);
+        }
+    }
+    return make_set("random", values);
+}
+
+InputSet navigator_set() {
+    std::mt19937_64 generator(0xA4C1E);
+    std::vector<double> values;
+    constexpr double units[] = {100, 1000, 10000};
+    while (values.size() < 4096) {
+        const double unit = units[generator() % 3];
+        const double top = values.size() % 2 == 0 ? 360 : 60;
+        values.push_back(static_cast<double>(generator() % static_cast<std::uint64_t>(top * unit)) /
+                         unit);
+    }
+    return make_set("navigator", values);
+}
+
+// Kept where the optimiser cannot drop the work that produced it.
+volatile std::uint64_t sink = 0;
+
+void keep(double value) {
+    std::uint64_t bits = 0;
+    std::memcpy(&bits, &value, sizeof bits);
+    sink = sink + bits;
+}
+
+// Nanoseconds per value: the median of nine repetitions, each long enough to time.
+template <typename Operation>
+double per_value(std::size_t count, Operation operation) {
+    constexpr int passes = 20;
+    std::vector<double> times;
+    for (int repetition = 0; repetition < 9; ++repetition) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int pass = 0; pass < passes; ++pass) {
+            for (std::size_t i = 0; i < count; ++i) {
+                operation(i);
+            }
+        }
+        const std::chrono::duration<double, std::nano> elapsed =
+            std::chrono::steady_clock::now() - start;
+        times.push_back(elapsed.count() / (passes * static_cast<double>(count)));
+    }
+    std::nth_element(times.begin(), times.begin() + 4, times.end());
+    return times[4];
+}
+
+struct Figures {
+    double format_free, format_picture, parse_number, to_chars, from_chars;
+};
+
+Figures measure(const InputSet& set) {
+    const std::size_t count = set.values.size();
+    Figures f{};
+    f.format_free = per_value(count, [&set](std::size_t i) {
+        sink = sink + static_cast<unsigned char>(format_free(set.values[i]).view()[1]);
+    });
+    f.format_picture = per_value(count, [&set](std::size_t i) {
+        sink = sink + format_picture("###.##", set.values[i]).size();
+    });
+    f.to_chars = per_value(count, [&set](std::size_t i) {
+        char text[32];
+        const auto result = std::to_chars(text, text + sizeof text, set.values[i],
+                                          std::chars_format::scientific, 15);
+        sink = sink + static_cast<unsigned char>(text[1]) + (result.ptr - text);
+    });
+    f.parse_number =
+        per_value(count, [&set](std::size_t i) { keep(parse_number(set.free_texts[i])); });
+    f.from_chars = per_value(count, [&set](std::size_t i) {
+        const std::string& text = set.library_texts[i];
+        double value = 0;
+        std::from_chars(text.data(), text.data() + text.size(), value);
+        keep(value);
+    });
+    return f;
+}
+
+} // namespace
+} // namespace talmeron
+
+int main(int argc, char** argv) {
+    using namespace talmeron;
+    const char* platform = argc > 1 ? argv[1] : "this build";
+    std::string rows;
+    for (const InputSet& set : {random_set(), navigator_set()}) {
+        const Figures f = measure(set);
+        const struct {
+            const char* ours;
+            double ours_ns;
+            const char* theirs;
+            double theirs_ns;
+        } ratios[] = {
+            {"format_free", f.format_free, "std::to_chars", f.to_chars},
+            {"format_picture", f.format_picture, "std::to_chars", f.to_chars},
+            {"parse_number", f.parse_number, "std::from_chars", f.from_chars},
+        };
+        for (const auto& r : ratios) {
+            const double ratio = r.ours_ns / r.theirs_ns;
+            char row[256];
+            std::snprintf(row, sizeof row,
+                          "%s against %s, %s values, %s\t%.2fx\tat most 1.0x\t%s\n", r.ours,
+                          r.theirs, set.name, platform, ratio, ratio <= 1.0 ? "met" : "missed");
+            std::fputs(row, stdout);
+            rows += row;
+        }
+    }
+    if (const char* path = std::getenv("TALMERON_BENCH_ROWS")) {
+        std::ofstream(path, std::ios::app) << rows;
+    }
+    return 0;
+}
