@@ -16,7 +16,7 @@ constexpr double two_digit_minutes = 9.949999809265137;
 DegMin deg_min(double degrees) {
     double value = degrees;
     DegMin parts;
-    parts.sign = sign(value) == -1 ? "-" : " ";
+    parts.sign = sign(value) == -1 ? '-' : ' ';
     value = store_double(absolute_value(value));
     // Fraction, product, sum and floor in the working precision; halves of a tenth go up.
     double minutes =
