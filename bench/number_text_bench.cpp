@@ -12,7 +12,6 @@
 #include <iomanip>
 #include <iostream>
 #include <map>
-#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,67 +21,10 @@
 
 #include "core/runtime_failure.hpp"
 #include "number/number_text.hpp"
+#include "number_text_sets.hpp"
 
 namespace talmeron {
 namespace {
-
-struct InputSet {
-    std::string name;
-    std::vector<double> values;
-    std::vector<std::string> free_texts; // what parse_number reads back
-    // The shortest text that reads back as the value, what strtod and from_chars read.
-    std::vector<std::string> library_texts;
-};
-
-// Only values whose free text reads back are kept, so that every benchmark of a set runs on the
-// same values: the free text of a double just below the largest one rounds beyond the range.
-InputSet make_set(std::string name, const std::vector<double>& candidates) {
-    InputSet set{std::move(name), {}, {}, {}};
-    for (double value : candidates) {
-        const std::string free_text(format_free(value).view());
-        try {
-            parse_number(free_text);
-        } catch (const RuntimeFailure&) {
-            continue;
-        }
-        char library_text[32];
-        const auto end = std::to_chars(library_text, library_text + sizeof library_text, value).ptr;
-        set.values.push_back(value);
-        set.free_texts.push_back(free_text);
-        set.library_texts.emplace_back(library_text, end);
-    }
-    return set;
-}
-
-// Uniform bit patterns: every binary exponent equally likely, subnormals included.
-InputSet random_set() {
-    std::mt19937_64 generator(0x5EC7A47);
-    std::vector<double> values;
-    while (values.size() < 4096) {
-        const std::uint64_t bits = generator();
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        if (std::isfinite(value)) {
-            values.push_back(value);
-        }
-    }
-    return make_set("random", values);
-}
-
-// The program's own kind: angles of 0 to 360 degrees and minutes of 0 to 60 with two to four
-// decimals, as the dialogue reads them and the report shows them.
-InputSet navigator_set() {
-    std::mt19937_64 generator(0xA4C1E);
-    std::vector<double> values;
-    constexpr double units[] = {100, 1000, 10000};
-    while (values.size() < 4096) {
-        const double unit = units[generator() % 3];
-        const double top = values.size() % 2 == 0 ? 360 : 60;
-        values.push_back(static_cast<double>(generator() % static_cast<std::uint64_t>(top * unit)) /
-                         unit);
-    }
-    return make_set("navigator", values);
-}
 
 // Values processed by each benchmark in one iteration, by benchmark name.
 std::map<std::string, std::size_t>& values_per_iteration() {

@@ -12,68 +12,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "core/runtime_failure.hpp"
 #include "number/number_text.hpp"
+#include "number_text_sets.hpp"
 
 namespace talmeron {
 namespace {
-
-struct InputSet {
-    const char* name;
-    std::vector<double> values;
-    std::vector<std::string> free_texts;
-    std::vector<std::string> library_texts;
-};
-
-// As in number_text_bench: only values whose free text reads back.
-InputSet make_set(const char* name, const std::vector<double>& candidates) {
-    InputSet set{name, {}, {}, {}};
-    for (double value : candidates) {
-        const std::string free_text(format_free(value).view());
-        try {
-            parse_number(free_text);
-        } catch (const RuntimeFailure&) {
-            continue;
-        }
-        char text[32];
-        const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-        set.values.push_back(value);
-        set.free_texts.push_back(free_text);
-        set.library_texts.emplace_back(text, end);
-    }
-    return set;
-}
-
-InputSet random_set() {
-    std::mt19937_64 generator(0x5EC7A47);
-    std::vector<double> values;
-    while (values.size() < 4096) {
-        const std::uint64_t bits = generator();
-        double value = 0;
-        std::memcpy(&value, &bits, sizeof value);
-        if (std::isfinite(value)) {
-            values.push_back(value);
-        }
-    }
-    return make_set("random", values);
-}
-
-InputSet navigator_set() {
-    std::mt19937_64 generator(0xA4C1E);
-    std::vector<double> values;
-    constexpr double units[] = {100, 1000, 10000};
-    while (values.size() < 4096) {
-        const double unit = units[generator() % 3];
-        const double top = values.size() % 2 == 0 ? 360 : 60;
-        values.push_back(static_cast<double>(generator() % static_cast<std::uint64_t>(top * unit)) /
-                         unit);
-    }
-    return make_set("navigator", values);
-}
 
 // Kept where the optimiser cannot drop the work that produced it.
 volatile std::uint64_t sink = 0;
@@ -156,9 +103,9 @@ int main(int argc, char** argv) {
         for (const auto& r : ratios) {
             const double ratio = r.ours_ns / r.theirs_ns;
             char row[256];
-            std::snprintf(row, sizeof row,
-                          "%s against %s, %s values, %s\t%.2fx\tat most 1.0x\t%s\n", r.ours,
-                          r.theirs, set.name, platform, ratio, ratio <= 1.0 ? "met" : "missed");
+            std::snprintf(
+                row, sizeof row, "%s against %s, %s values, %s\t%.2fx\tat most 1.0x\t%s\n", r.ours,
+                r.theirs, set.name.c_str(), platform, ratio, ratio <= 1.0 ? "met" : "missed");
             std::fputs(row, stdout);
             rows += row;
         }
