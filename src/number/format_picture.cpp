@@ -1,70 +1,102 @@
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "number/number_text.hpp"
+#include "number/sixteen_digits.hpp"
 
 namespace talmeron {
 
 namespace {
 
-// A decimal value rounded half up on its sixteen-digit form: 0.digits x 10^exponent, no digits
-// for zero.
-struct RoundedValue {
-    FixedText<16> digits;
-    int exponent = 0;
+constexpr std::uint64_t ten_to_the_15 = 1'000'000'000'000'000;
+constexpr std::uint64_t ten_to_the_16 = 10 * ten_to_the_15;
 
-    bool is_zero() const { return digits.empty(); }
+// The value's sixteen-digit form: |value| = 0.d x 10^exponent with d = digits x 10^-16; no
+// digits for zero.
+struct SixteenForm {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+};
+
+// Half a unit of the last of `keep` kept digits, for keep from 1 to 15.
+constexpr std::array<std::uint64_t, 16> half_units = [] {
+    std::array<std::uint64_t, 16> halves{};
+    std::uint64_t half = 5 * ten_to_the_15;
+    for (int keep = 1; keep < 16; ++keep) {
+        half /= 10;
+        halves[static_cast<std::size_t>(keep)] = half;
+    }
+    return halves;
+}();
+
+// 0.49 x 10^-places, a little below half a unit of the last of that many decimal places.
+constexpr std::array<double, 20> zero_below = [] {
+    std::array<double, 20> limits{};
+    double limit = 0.49;
+    for (double& entry : limits) {
+        entry = limit;
+        limit /= 10;
+    }
+    return limits;
+}();
+
+// A decimal value rounded half up on its sixteen-digit form: 0.digits x 10^exponent, the digits
+// beyond those kept "0".
+struct RoundedValue {
+    std::array<char, 16> digits;
+    int exponent = 0;
+    bool zero = true;
+
+    bool is_zero() const { return zero; }
     char digit(int index) const {
-        return index >= 0 && index < static_cast<int>(digits.size()) ? digits[index] : '0';
+        return index >= 0 && index < 16 ? digits[static_cast<std::size_t>(index)] : '0';
     }
 };
 
-RoundedValue round_half_up(const DecimalForm& form, int keep) {
+// `keep` bytes of a word of digits, the first digits in the lowest bytes; 0 to 8 of them.
+std::uint64_t first_bytes(std::uint64_t word, int keep) {
+    return keep >= 8 ? word : keep <= 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * keep));
+}
+
+// Rounding half up adds half a unit of the last kept place and cuts; a carry out of all nines
+// leaves "1" a place higher.
+RoundedValue round_half_up(const SixteenForm& form, int keep) {
     RoundedValue rounded;
-    const std::string_view digits = form.digits;
-    const int count = static_cast<int>(digits.size());
-    if (digits == "0" || keep < 0) {
+    if (form.digits == 0 || keep < 0) {
         return rounded;
     }
-    if (keep >= count) {
-        rounded.digits = form.digits;
-        rounded.exponent = form.exponent;
-        return rounded;
-    }
-    if (keep == 0) {
-        if (digits[0] >= '5') {
-            rounded.digits.push_back('1');
-            rounded.exponent = form.exponent + 1;
-        }
-        return rounded;
-    }
-    // The kept digits rounded in place: carried up through nines, and the zeros that end them
-    // dropped.
-    char* const kept = rounded.digits.data();
-    std::copy_n(digits.begin(), keep, kept);
+    std::uint64_t digits = form.digits;
     int exponent = form.exponent;
-    if (digits[keep] >= '5') {
-        int i = keep - 1;
-        while (i >= 0 && kept[i] == '9') {
-            kept[i--] = '0';
+    if (keep == 0) {
+        if (digits < 5 * ten_to_the_15) {
+            return rounded;
         }
-        if (i < 0) {
-            kept[0] = '1';
-            keep = 1;
-            ++exponent;
-        } else {
-            ++kept[i];
-        }
+        digits = ten_to_the_16;
+        keep = 1;
+    } else if (keep < 16) {
+        digits += half_units[static_cast<std::size_t>(keep)];
     }
-    while (keep > 0 && kept[keep - 1] == '0') {
-        --keep;
+    if (digits >= ten_to_the_16) {
+        digits = ten_to_the_15;
+        ++exponent;
     }
-    rounded.digits.set_size(static_cast<std::size_t>(keep));
-    rounded.exponent = keep > 0 ? exponent : 0;
+    // The first eight digits alone unless more are kept.
+    const std::uint64_t high = first_bytes(eight_digit_bytes(digits / 100'000'000), keep);
+    const std::uint64_t low =
+        keep > 8 ? first_bytes(eight_digit_bytes(digits % 100'000'000), keep - 8) : 0;
+    const std::uint64_t text[2] = {high + zero_digits, low + zero_digits};
+    std::memcpy(rounded.digits.data(), text, sizeof text);
+    rounded.exponent = exponent;
+    rounded.zero = false;
     return rounded;
 }
 
 // Writes the field in exponent form at `out` and returns the end.
-char* write_exponent_form(char* out, const PictureField& field, const DecimalForm& form) {
+char* write_exponent_form(char* out, const PictureField& field, const SixteenForm& form,
+                          bool negative) {
     int mi = field.int_places - 1; // one integer place stays reserved for the sign
     int significant = mi + field.dec_places;
     if (significant <= 0) {
@@ -75,7 +107,7 @@ char* write_exponent_form(char* out, const PictureField& field, const DecimalFor
     const int q = rounded.exponent - mi;
 
     *out++ = '%';
-    *out++ = form.negative ? '-' : (mi > 0 ? ' ' : '0');
+    *out++ = negative ? '-' : (mi > 0 ? ' ' : '0');
     for (int i = 0; i < mi; ++i) {
         *out++ = rounded.digit(i);
     }
@@ -94,9 +126,8 @@ char* write_exponent_form(char* out, const PictureField& field, const DecimalFor
 }
 
 // Writes the field, fitted or widened, at `out` and returns the end.
-char* write_field(char* out, const PictureField& field, const DecimalForm& form,
+char* write_field(char* out, const PictureField& field, bool sign_shows,
                   const RoundedValue& rounded, int integer_digits, int excess) {
-    const bool sign_shows = form.negative;
     if (excess <= 0) {
         int spare = -excess;
         const bool leading_zero = integer_digits == 0 && spare >= 1;
@@ -158,8 +189,17 @@ PictureField picture_field(std::string_view picture) {
 
 std::string format_picture(std::string_view picture, double value) {
     const PictureField field = picture_field(picture);
-    const DecimalForm form = decimal_form(value);
-    const int sign_place = form.negative ? 1 : 0;
+    const bool negative = value < 0;
+    const int sign_place = negative ? 1 : 0;
+    // Below half a unit of the last place the value shows as zero, and needs no digits: the
+    // sixteen-digit form of a value below 0.49 x 10^-places starts with at most a 4 there.
+    const bool zero = field.dec_places < static_cast<int>(zero_below.size()) &&
+                      std::fabs(value) < zero_below[static_cast<std::size_t>(field.dec_places)];
+    SixteenForm form;
+    if (value != 0 && !zero) {
+        const SixteenDigits sixteen = sixteen_digits(value);
+        form = {sixteen.digits, sixteen.exponent};
+    }
 
     // The widest field: "%", the sign and the integer places widened by four, or the exponent
     // form's "%", sign, places and "D+nn"; the point and its places after either. Within the
@@ -173,13 +213,13 @@ std::string format_picture(std::string_view picture, double value) {
     // Rounding keeps at least one digit of a value with this many integer digits and raises its
     // exponent, if at all: so far beyond the field it takes the exponent form, rounded or not.
     if (form.exponent + sign_place - field.int_places >= 5) {
-        at = write_exponent_form(at, field, form);
+        at = write_exponent_form(at, field, form, negative);
     } else {
         const RoundedValue rounded = round_half_up(form, form.exponent + field.dec_places);
         const int integer_digits = rounded.is_zero() ? 0 : std::max(rounded.exponent, 0);
         const int excess = integer_digits + sign_place - field.int_places;
-        at = excess >= 5 ? write_exponent_form(at, field, form)
-                         : write_field(at, field, form, rounded, integer_digits, excess);
+        at = excess >= 5 ? write_exponent_form(at, field, form, negative)
+                         : write_field(at, field, negative, rounded, integer_digits, excess);
     }
     at = std::copy(field.trail_text.begin(), field.trail_text.end(), at);
     out.resize(static_cast<std::size_t>(at - out.data()));
