@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -32,17 +31,6 @@ constexpr std::array<std::uint64_t, 16> half_units = [] {
     return halves;
 }();
 
-// 0.49 x 10^-places, a little below half a unit of the last of that many decimal places.
-constexpr std::array<double, 20> zero_below = [] {
-    std::array<double, 20> limits{};
-    double limit = 0.49;
-    for (double& entry : limits) {
-        entry = limit;
-        limit /= 10;
-    }
-    return limits;
-}();
-
 // A decimal value rounded half up on its sixteen-digit form: 0.digits x 10^exponent, the digits
 // beyond those kept "0".
 struct RoundedValue {
@@ -63,8 +51,8 @@ std::uint64_t first_bytes(std::uint64_t word, int keep) {
 
 // Rounding half up adds half a unit of the last kept place and cuts; a carry out of all nines
 // leaves "1" a place higher.
-RoundedValue round_half_up(const SixteenForm& form, int keep) {
-    RoundedValue rounded;
+[[gnu::always_inline]] inline RoundedValue round_half_up(const SixteenForm& form, int keep) {
+    RoundedValue rounded{};
     if (form.digits == 0 || keep < 0) {
         return rounded;
     }
@@ -94,16 +82,24 @@ RoundedValue round_half_up(const SixteenForm& form, int keep) {
     return rounded;
 }
 
-// Writes the field in exponent form at `out` and returns the end.
-char* write_exponent_form(char* out, const PictureField& field, const SixteenForm& form,
+// The exponent form's places: one integer place stays reserved for the sign, and at least one
+// digit shows.
+struct ExponentPlaces {
+    int integer;
+    int significant;
+};
+
+ExponentPlaces exponent_places(const PictureField& field) {
+    const int integer = field.int_places - 1;
+    const int significant = integer + field.dec_places;
+    return significant <= 0 ? ExponentPlaces{1, 1} : ExponentPlaces{integer, significant};
+}
+
+// Writes the field in exponent form at `out` and returns the end: `rounded` to the significant
+// places.
+char* write_exponent_form(char* out, const PictureField& field, const RoundedValue& rounded,
                           bool negative) {
-    int mi = field.int_places - 1; // one integer place stays reserved for the sign
-    int significant = mi + field.dec_places;
-    if (significant <= 0) {
-        significant = 1;
-        mi = 1;
-    }
-    const RoundedValue rounded = round_half_up(form, significant);
+    const int mi = exponent_places(field).integer;
     const int q = rounded.exponent - mi;
 
     *out++ = '%';
@@ -134,7 +130,7 @@ char* write_field(char* out, const PictureField& field, bool sign_shows,
         if (leading_zero) {
             --spare;
         }
-        out = std::fill_n(out, spare, ' ');
+        out += spare; // the string starts out blank
         if (sign_shows) {
             *out++ = '-';
         }
@@ -161,66 +157,76 @@ char* write_field(char* out, const PictureField& field, bool sign_shows,
     return out;
 }
 
-} // namespace
-
-PictureField picture_field(std::string_view picture) {
+[[gnu::always_inline]] inline PictureField take_apart(std::string_view picture) {
     PictureField field;
-    std::size_t at = 0;
-    while (at < picture.size() && picture[at] != '#') {
+    const char* const end = picture.data() + picture.size();
+    const char* at = picture.data();
+    while (at != end && *at != '#') {
         ++at;
     }
-    if (at == picture.size()) {
-        field.lead_text = picture;
-        return field;
+    field.lead_text = {picture.data(), at};
+    const char* const integer_places = at;
+    while (at != end && *at == '#') {
+        ++at;
     }
-    field.lead_text = picture.substr(0, at);
-    for (; at < picture.size() && picture[at] == '#'; ++at) {
-        ++field.int_places;
-    }
-    if (at < picture.size() && picture[at] == '.') {
+    field.int_places = static_cast<int>(at - integer_places);
+    if (at != end && *at == '.') {
         field.has_point = true;
-        for (++at; at < picture.size() && picture[at] == '#'; ++at) {
-            ++field.dec_places;
+        const char* const decimal_places = ++at;
+        while (at != end && *at == '#') {
+            ++at;
         }
+        field.dec_places = static_cast<int>(at - decimal_places);
     }
-    field.trail_text = picture.substr(at);
+    field.trail_text = {at, end};
     return field;
 }
 
+} // namespace
+
+PictureField picture_field(std::string_view picture) {
+    return take_apart(picture);
+}
+
 std::string format_picture(std::string_view picture, double value) {
-    const PictureField field = picture_field(picture);
+    const PictureField field = take_apart(picture);
     const bool negative = value < 0;
     const int sign_place = negative ? 1 : 0;
-    // Below half a unit of the last place the value shows as zero, and needs no digits: the
-    // sixteen-digit form of a value below 0.49 x 10^-places starts with at most a 4 there.
-    const bool zero = field.dec_places < static_cast<int>(zero_below.size()) &&
-                      std::fabs(value) < zero_below[static_cast<std::size_t>(field.dec_places)];
     SixteenForm form;
-    if (value != 0 && !zero) {
+    if (value != 0) {
         const SixteenDigits sixteen = sixteen_digits(value);
         form = {sixteen.digits, sixteen.exponent};
     }
 
     // The widest field: "%", the sign and the integer places widened by four, or the exponent
-    // form's "%", sign, places and "D+nn"; the point and its places after either. Within the
-    // string's own storage for the program's pictures.
+    // form's "%", sign, places and "D+nn"; the point and its places after either. The string's
+    // own storage holds the program's pictures: made at that size, one the compiler knows, it is
+    // filled with blanks without a library call.
     const std::size_t point_part =
         field.has_point ? 1 + static_cast<std::size_t>(field.dec_places) : 0;
     const std::size_t widest =
         static_cast<std::size_t>(std::max(field.int_places, 2)) + 5 + point_part;
-    std::string out(field.lead_text.size() + widest + field.trail_text.size(), '\0');
+    const std::size_t longest = field.lead_text.size() + widest + field.trail_text.size();
+    constexpr std::size_t in_place = 15; // what the string holds without an allocation
+    std::string out(in_place, ' ');
+    if (longest > out.size()) {
+        out.resize(longest, ' ');
+    }
     char* at = std::copy(field.lead_text.begin(), field.lead_text.end(), out.data());
     // Rounding keeps at least one digit of a value with this many integer digits and raises its
     // exponent, if at all: so far beyond the field it takes the exponent form, rounded or not.
-    if (form.exponent + sign_place - field.int_places >= 5) {
-        at = write_exponent_form(at, field, form, negative);
-    } else {
-        const RoundedValue rounded = round_half_up(form, form.exponent + field.dec_places);
-        const int integer_digits = rounded.is_zero() ? 0 : std::max(rounded.exponent, 0);
-        const int excess = integer_digits + sign_place - field.int_places;
-        at = excess >= 5 ? write_exponent_form(at, field, form, negative)
-                         : write_field(at, field, negative, rounded, integer_digits, excess);
+    const int significant = exponent_places(field).significant;
+    bool exponent_form = form.exponent + sign_place - field.int_places >= 5;
+    RoundedValue rounded =
+        round_half_up(form, exponent_form ? significant : form.exponent + field.dec_places);
+    const int integer_digits = rounded.is_zero() ? 0 : std::max(rounded.exponent, 0);
+    const int excess = integer_digits + sign_place - field.int_places;
+    if (!exponent_form && excess >= 5) {
+        exponent_form = true;
+        rounded = round_half_up(form, significant);
     }
+    at = exponent_form ? write_exponent_form(at, field, rounded, negative)
+                       : write_field(at, field, negative, rounded, integer_digits, excess);
     at = std::copy(field.trail_text.begin(), field.trail_text.end(), at);
     out.resize(static_cast<std::size_t>(at - out.data()));
     return out;
