@@ -1,4 +1,10 @@
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
 #include "number/number_text.hpp"
+#include "number/sixteen_digits.hpp"
 
 namespace talmeron {
 
@@ -8,42 +14,67 @@ FreeText format_free(double value) {
         text.append(" 0 ");
         return text;
     }
-    const DecimalForm form = decimal_form(value);
-    const std::string_view digits = form.digits;
-    const int n = static_cast<int>(digits.size());
-    const int p = form.exponent - n; // |value| = digits x 10^p
+    const SixteenDigits sixteen = sixteen_digits(value);
+    const std::uint64_t high = eight_digit_bytes(sixteen.digits / 100'000'000);
+    const std::uint64_t low = eight_digit_bytes(sixteen.digits % 100'000'000);
+    // The significant digits: the trailing zeros are the zero bytes at the top; the first digit is
+    // never 0.
+    const int n = low != 0 ? 16 - std::countl_zero(low) / 8 : 8 - std::countl_zero(high) / 8;
+    const int p = sixteen.exponent - n; // |value| = digits x 10^p
 
-    text.push_back(form.negative ? '-' : ' ');
+    // The sixteen digits between sixteen zeros on either side, so that any run of the text's
+    // digits and zeros is one copy of sixteen bytes; the text is laid out with room for the last
+    // copy's bytes beyond it.
+    const std::uint64_t line_words[6] = {zero_digits,       zero_digits, high + zero_digits,
+                                         low + zero_digits, zero_digits, zero_digits};
+    char line[sizeof line_words];
+    std::memcpy(line, line_words, sizeof line);
+    const char* const digits = line + 16;
+    char laid_out[sizeof line];
+    char* at = laid_out;
+
+    *at++ = value < 0 ? '-' : ' ';
     if (p >= -16 && p <= 16 && n + p <= 16) {
         if (n + p <= 0) {
-            text.push_back('.');
-            text.append(static_cast<std::size_t>(-(n + p)), '0');
-            text.append(digits);
+            // The point, -(n + p) zeros and the digits.
+            *at++ = '.';
+            std::memcpy(at, digits + n + p, 16);
+            at += -p;
         } else if (p >= 0) {
-            text.append(digits);
-            text.append(static_cast<std::size_t>(p), '0');
+            // The digits and p zeros.
+            std::memcpy(at, digits, 16);
+            at += n + p;
         } else {
-            text.append(digits.substr(0, static_cast<std::size_t>(n + p)));
-            text.push_back('.');
-            text.append(digits.substr(static_cast<std::size_t>(n + p)));
+            const int whole = n + p;
+            std::memcpy(at, digits, 16);
+            at += whole;
+            *at++ = '.';
+            std::memcpy(at, digits + whole, 16);
+            at += n - whole;
         }
     } else {
-        text.push_back(digits[0]);
+        *at++ = digits[0];
         if (n > 1) {
-            text.push_back('.');
-            text.append(digits.substr(1));
+            *at++ = '.';
+            std::memcpy(at, digits + 1, 16);
+            at += n - 1;
         }
         const int q = n + p - 1;
         const int magnitude = q < 0 ? -q : q;
-        text.push_back('D');
-        text.push_back(q < 0 ? '-' : '+');
+        *at++ = 'D';
+        *at++ = q < 0 ? '-' : '+';
         if (magnitude >= 100) {
-            text.push_back(static_cast<char>('0' + magnitude / 100));
+            *at++ = static_cast<char>('0' + magnitude / 100);
         }
-        text.push_back(static_cast<char>('0' + magnitude / 10 % 10));
-        text.push_back(static_cast<char>('0' + magnitude % 10));
+        *at++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *at++ = static_cast<char>('0' + magnitude % 10);
     }
-    text.push_back(' ');
+    *at++ = ' ';
+    // A copy of the text's whole capacity, of a size the compiler knows.
+    constexpr std::size_t capacity = 24;
+    static_assert(std::is_same_v<FreeText, FixedText<capacity>>);
+    std::memcpy(text.data(), laid_out, capacity);
+    text.set_size(static_cast<std::size_t>(at - laid_out));
     return text;
 }
 
