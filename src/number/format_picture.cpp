@@ -32,17 +32,27 @@ constexpr std::array<std::uint64_t, 16> half_units = [] {
 }();
 
 // A decimal value rounded half up on its sixteen-digit form: 0.digits x 10^exponent, the digits
-// beyond those kept "0".
+// beyond those kept "0". The sixteen digits lie between sixteen "0"s on either side, so that any
+// run of digits is one copy of sixteen bytes.
 struct RoundedValue {
-    std::array<char, 16> digits;
+    std::array<std::uint64_t, 6> line = {zero_digits, zero_digits, zero_digits,
+                                         zero_digits, zero_digits, zero_digits};
     int exponent = 0;
     bool zero = true;
 
     bool is_zero() const { return zero; }
-    char digit(int index) const {
-        return index >= 0 && index < 16 ? digits[static_cast<std::size_t>(index)] : '0';
-    }
 };
+
+// Writes `count` digits of the rounded value from digit `first` on, the digits before the first
+// and after the sixteenth "0", and returns their end: sixteen bytes at a time, so that up to
+// fifteen more are written beyond it.
+char* write_digits(char* out, const RoundedValue& rounded, int first, int count) {
+    const char* const line = reinterpret_cast<const char*>(rounded.line.data());
+    for (int done = 0; done < count; done += 16) {
+        std::memcpy(out + done, line + std::clamp(first + done + 16, 0, 32), 16);
+    }
+    return out + std::max(count, 0);
+}
 
 // `keep` bytes of a word of digits, the first digits in the lowest bytes; 0 to 8 of them.
 std::uint64_t first_bytes(std::uint64_t word, int keep) {
@@ -52,7 +62,7 @@ std::uint64_t first_bytes(std::uint64_t word, int keep) {
 // Rounding half up adds half a unit of the last kept place and cuts; a carry out of all nines
 // leaves "1" a place higher.
 [[gnu::always_inline]] inline RoundedValue round_half_up(const SixteenForm& form, int keep) {
-    RoundedValue rounded{};
+    RoundedValue rounded;
     if (form.digits == 0 || keep < 0) {
         return rounded;
     }
@@ -75,8 +85,8 @@ std::uint64_t first_bytes(std::uint64_t word, int keep) {
     const std::uint64_t high = first_bytes(eight_digit_bytes(digits / 100'000'000), keep);
     const std::uint64_t low =
         keep > 8 ? first_bytes(eight_digit_bytes(digits % 100'000'000), keep - 8) : 0;
-    const std::uint64_t text[2] = {high + zero_digits, low + zero_digits};
-    std::memcpy(rounded.digits.data(), text, sizeof text);
+    rounded.line[2] = high + zero_digits;
+    rounded.line[3] = low + zero_digits;
     rounded.exponent = exponent;
     rounded.zero = false;
     return rounded;
@@ -104,14 +114,10 @@ char* write_exponent_form(char* out, const PictureField& field, const RoundedVal
 
     *out++ = '%';
     *out++ = negative ? '-' : (mi > 0 ? ' ' : '0');
-    for (int i = 0; i < mi; ++i) {
-        *out++ = rounded.digit(i);
-    }
+    out = write_digits(out, rounded, 0, mi);
     if (field.has_point) {
         *out++ = '.';
-        for (int i = 0; i < field.dec_places; ++i) {
-            *out++ = rounded.digit(mi + i);
-        }
+        out = write_digits(out, rounded, mi, field.dec_places);
     }
     const int magnitude = q < 0 ? -q : q;
     *out++ = 'D';
@@ -143,42 +149,48 @@ char* write_field(char* out, const PictureField& field, bool sign_shows,
             *out++ = '-';
         }
     }
-    for (int i = 0; i < integer_digits; ++i) {
-        *out++ = rounded.digit(i);
-    }
+    // The integer digits and the decimals run on through the digits: from the first, or for a
+    // value below one from the zeros before it.
+    const int first = std::min(rounded.exponent, 0);
+    out = write_digits(out, rounded, first, integer_digits);
     if (field.has_point) {
         *out++ = '.';
-        const int zeros_first =
-            rounded.is_zero() ? field.dec_places : std::max(-rounded.exponent, 0);
-        for (int j = 0; j < field.dec_places; ++j) {
-            *out++ = j < zeros_first ? '0' : rounded.digit(integer_digits + j - zeros_first);
-        }
+        out = write_digits(out, rounded, first + integer_digits, field.dec_places);
     }
     return out;
 }
 
 [[gnu::always_inline]] inline PictureField take_apart(std::string_view picture) {
     PictureField field;
-    const char* const end = picture.data() + picture.size();
-    const char* at = picture.data();
-    while (at != end && *at != '#') {
+    const char* const begin = picture.data();
+    const std::size_t size = picture.size();
+    std::size_t at = 0;
+    while (at != size && begin[at] != '#') {
         ++at;
     }
-    field.lead_text = {picture.data(), at};
-    const char* const integer_places = at;
-    while (at != end && *at == '#') {
+    field.lead_text = {begin, at};
+    if (at == size) {
+        return field;
+    }
+    // Reads clamped to the last place, so that the test of a place is one condition.
+    const std::size_t last = size - 1;
+    auto holds = [begin, last](std::size_t place, char c) {
+        return (place <= last) & (begin[std::min(place, last)] == c);
+    };
+    const std::size_t integer_places = at;
+    while (holds(at, '#')) {
         ++at;
     }
     field.int_places = static_cast<int>(at - integer_places);
-    if (at != end && *at == '.') {
+    if (holds(at, '.')) {
         field.has_point = true;
-        const char* const decimal_places = ++at;
-        while (at != end && *at == '#') {
+        const std::size_t decimal_places = ++at;
+        while (holds(at, '#')) {
             ++at;
         }
         field.dec_places = static_cast<int>(at - decimal_places);
     }
-    field.trail_text = {at, end};
+    field.trail_text = {begin + at, size - at};
     return field;
 }
 
@@ -199,20 +211,27 @@ std::string format_picture(std::string_view picture, double value) {
     }
 
     // The widest field: "%", the sign and the integer places widened by four, or the exponent
-    // form's "%", sign, places and "D+nn"; the point and its places after either. The string's
-    // own storage holds the program's pictures: made at that size, one the compiler knows, it is
-    // filled with blanks without a library call.
+    // form's "%", sign, places and "D+nn"; the point and its places after either. The program's
+    // pictures are laid out in a blank buffer of a size the compiler knows, with room for the
+    // bytes that the copies of digits write beyond the text, and copied into the string's own
+    // storage: without a library call.
     const std::size_t point_part =
         field.has_point ? 1 + static_cast<std::size_t>(field.dec_places) : 0;
     const std::size_t widest =
         static_cast<std::size_t>(std::max(field.int_places, 2)) + 5 + point_part;
     const std::size_t longest = field.lead_text.size() + widest + field.trail_text.size();
     constexpr std::size_t in_place = 15; // what the string holds without an allocation
+    constexpr std::size_t beyond = 16;
     std::string out(in_place, ' ');
-    if (longest > out.size()) {
-        out.resize(longest, ' ');
+    std::array<char, in_place + beyond> buffer;
+    char* text = buffer.data();
+    if (longest <= in_place) {
+        buffer.fill(' ');
+    } else {
+        out.assign(longest + beyond, ' ');
+        text = out.data();
     }
-    char* at = std::copy(field.lead_text.begin(), field.lead_text.end(), out.data());
+    char* at = std::copy(field.lead_text.begin(), field.lead_text.end(), text);
     // Rounding keeps at least one digit of a value with this many integer digits and raises its
     // exponent, if at all: so far beyond the field it takes the exponent form, rounded or not.
     const int significant = exponent_places(field).significant;
@@ -228,7 +247,10 @@ std::string format_picture(std::string_view picture, double value) {
     at = exponent_form ? write_exponent_form(at, field, rounded, negative)
                        : write_field(at, field, negative, rounded, integer_digits, excess);
     at = std::copy(field.trail_text.begin(), field.trail_text.end(), at);
-    out.resize(static_cast<std::size_t>(at - out.data()));
+    if (text == buffer.data()) {
+        std::memcpy(out.data(), text, in_place);
+    }
+    out.resize(static_cast<std::size_t>(at - text));
     return out;
 }
 
