@@ -1,4 +1,3 @@
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -8,9 +7,6 @@
 #include "number/sixteen_digits.hpp"
 
 namespace talmeron {
-
-static_assert(std::endian::native == std::endian::little,
-              "the digits are laid out a byte at a time");
 
 namespace {
 
@@ -46,14 +42,10 @@ DecimalForm decimal_form(double value) {
     }
     form.negative = value < 0;
     const SixteenDigits sixteen = sixteen_digits(value);
-    const std::uint64_t d = sixteen.digits;
-    const std::uint64_t high = eight_digit_bytes(d / 100'000'000);
-    const std::uint64_t low = eight_digit_bytes(d % 100'000'000);
-    const std::uint64_t text[2] = {high + zero_digits, low + zero_digits};
-    std::memcpy(form.digits.data(), text, sizeof text);
-    // The trailing zeros are the zero bytes at the top; the first digit is never 0.
-    const int count = low != 0 ? 16 - std::countl_zero(low) / 8 : 8 - std::countl_zero(high) / 8;
-    form.digits.set_size(static_cast<std::size_t>(count));
+    const DigitText text = digit_text(sixteen.digits);
+    const std::uint64_t words[2] = {text.high, text.low};
+    std::memcpy(form.digits.data(), words, sizeof words);
+    form.digits.set_size(static_cast<std::size_t>(text.significant));
     form.exponent = sixteen.exponent;
     return form;
 }

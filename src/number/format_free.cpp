@@ -1,4 +1,3 @@
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -15,18 +14,15 @@ FreeText format_free(double value) {
         return text;
     }
     const SixteenDigits sixteen = sixteen_digits(value);
-    const std::uint64_t high = eight_digit_bytes(sixteen.digits / 100'000'000);
-    const std::uint64_t low = eight_digit_bytes(sixteen.digits % 100'000'000);
-    // The significant digits: the trailing zeros are the zero bytes at the top; the first digit is
-    // never 0.
-    const int n = low != 0 ? 16 - std::countl_zero(low) / 8 : 8 - std::countl_zero(high) / 8;
+    const DigitText text_of_digits = digit_text(sixteen.digits);
+    const int n = text_of_digits.significant;
     const int p = sixteen.exponent - n; // |value| = digits x 10^p
 
     // The sixteen digits between sixteen zeros on either side, so that any run of the text's
     // digits and zeros is one copy of sixteen bytes; the text is laid out with room for the last
     // copy's bytes beyond it.
-    const std::uint64_t line_words[6] = {zero_digits,       zero_digits, high + zero_digits,
-                                         low + zero_digits, zero_digits, zero_digits};
+    const std::uint64_t line_words[6] = {zero_digits,        zero_digits, text_of_digits.high,
+                                         text_of_digits.low, zero_digits, zero_digits};
     char line[sizeof line_words];
     std::memcpy(line, line_words, sizeof line);
     const char* const digits = line + 16;

@@ -10,15 +10,8 @@ namespace talmeron {
 
 namespace {
 
-constexpr std::uint64_t ten_to_the_15 = 1'000'000'000'000'000;
-constexpr std::uint64_t ten_to_the_16 = 10 * ten_to_the_15;
-
-// The value's sixteen-digit form: |value| = 0.d x 10^exponent with d = digits x 10^-16; no
-// digits for zero.
-struct SixteenForm {
-    std::uint64_t digits = 0;
-    int exponent = 0;
-};
+using sixteen::ten_to_the_16;
+constexpr std::uint64_t ten_to_the_15 = ten_to_the_16 / 10;
 
 // Half a unit of the last of `keep` kept digits, for keep from 1 to 15.
 constexpr std::array<std::uint64_t, 16> half_units = [] {
@@ -54,14 +47,14 @@ char* write_digits(char* out, const RoundedValue& rounded, int first, int count)
     return out + std::max(count, 0);
 }
 
-// `keep` bytes of a word of digits, the first digits in the lowest bytes; 0 to 8 of them.
+// The first `keep` bytes of a word of digits, the first digits in the lowest bytes; at least one.
 std::uint64_t first_bytes(std::uint64_t word, int keep) {
-    return keep >= 8 ? word : keep <= 0 ? 0 : word & (~std::uint64_t{0} >> (64 - 8 * keep));
+    return keep >= 8 ? word : word & (~std::uint64_t{0} >> (64 - 8 * keep));
 }
 
 // Rounding half up adds half a unit of the last kept place and cuts; a carry out of all nines
-// leaves "1" a place higher.
-[[gnu::always_inline]] inline RoundedValue round_half_up(const SixteenForm& form, int keep) {
+// leaves "1" a place higher. Zero has the digits 0.
+[[gnu::always_inline]] inline RoundedValue round_half_up(const SixteenDigits& form, int keep) {
     RoundedValue rounded;
     if (form.digits == 0 || keep < 0) {
         return rounded;
@@ -204,11 +197,7 @@ std::string format_picture(std::string_view picture, double value) {
     const PictureField field = take_apart(picture);
     const bool negative = value < 0;
     const int sign_place = negative ? 1 : 0;
-    SixteenForm form;
-    if (value != 0) {
-        const SixteenDigits sixteen = sixteen_digits(value);
-        form = {sixteen.digits, sixteen.exponent};
-    }
+    const SixteenDigits form = value != 0 ? sixteen_digits(value) : SixteenDigits{0, 0};
 
     // The widest field: "%", the sign and the integer places widened by four, or the exponent
     // form's "%", sign, places and "D+nn"; the point and its places after either. The program's

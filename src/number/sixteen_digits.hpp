@@ -2,6 +2,7 @@
 // themselves. Inline, since it is most of the work of every number text.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -9,6 +10,9 @@
 #include "number/single_powers.hpp"
 
 namespace talmeron {
+
+static_assert(std::endian::native == std::endian::little,
+              "the digits are laid out a byte at a time");
 
 // |value| = digits x 10^(exponent - 16), digits in [10^15, 10^16): the sixteen digits of a nonzero
 // finite double rounded to nearest, the trailing zeros that the decimal form drops kept.
@@ -61,7 +65,6 @@ inline bool clear_of_whole(const OneProduct& x) {
 } // namespace sixteen
 
 inline SixteenDigits sixteen_digits(double value) {
-    using namespace sixteen;
     const ExtendedMagnitude magnitude = magnitude_of_double(value);
 
     // Decimal exponent estimate from the binary exponent and the top 8 significand bits: the true
@@ -73,17 +76,17 @@ inline SixteenDigits sixteen_digits(double value) {
     // The one product where the table holds the power and its whole part is the chain's; the
     // chain behind it. A whole part of 10^16 or more says that k was one less than the exponent.
     if (16 - k <= powers_of_ten::single_highest) {
-        OneProduct x = one_product(magnitude, k);
+        sixteen::OneProduct x = sixteen::one_product(magnitude, k);
         int exponent = k;
-        if (clear_of_whole(x) && x.whole >= ten_to_the_16) {
+        if (sixteen::clear_of_whole(x) && x.whole >= sixteen::ten_to_the_16) {
             ++exponent;
-            x = one_product(magnitude, exponent);
+            x = sixteen::one_product(magnitude, exponent);
         }
-        if (clear_of_whole(x)) {
+        if (sixteen::clear_of_whole(x)) {
             return {x.whole, exponent};
         }
     }
-    return chained_digits(magnitude, k);
+    return sixteen::chained_digits(magnitude, k);
 }
 
 // The eight decimal digits of a value below 10^8 as the numbers 0 to 9, one a byte, the first
@@ -103,5 +106,22 @@ constexpr std::uint64_t eight_digit_bytes(std::uint64_t value) {
 
 // '0' in every byte.
 inline constexpr std::uint64_t zero_digits = 0x3030303030303030;
+
+// The sixteen digits as characters, the first in the lowest byte of `high`, and how many of them
+// are significant, before the trailing "0"s.
+struct DigitText {
+    std::uint64_t high;
+    std::uint64_t low;
+    int significant;
+};
+
+constexpr DigitText digit_text(std::uint64_t digits) {
+    const std::uint64_t high = eight_digit_bytes(digits / 100'000'000);
+    const std::uint64_t low = eight_digit_bytes(digits % 100'000'000);
+    // The trailing zeros are the zero bytes at the top; the first digit is never 0.
+    const int significant =
+        low != 0 ? 16 - std::countl_zero(low) / 8 : 8 - std::countl_zero(high) / 8;
+    return {high + zero_digits, low + zero_digits, significant};
+}
 
 } // namespace talmeron

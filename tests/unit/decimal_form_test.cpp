@@ -44,5 +44,24 @@ TEST(DecimalForm, SixteenDigitsRoundedToNearest) {
     }
 }
 
+// Values whose scaled value lies within a few thousandths of the sixteenth place of a whole
+// number of it: a single product with the nearest power of ten would give the next digit; the
+// chain of table products decides.
+TEST(DecimalForm, NextToAWholeSixteenthTheChainDecides) {
+    const FormCase cases[] = {
+        {0x1.68072b020c49cp+6, false, "90007", 2}, // 90.007, not 90.00700000000001
+        {-0x1.24f0fd878f7d8p+46, true, "8052311024534338", 14},
+        {-0x1.58ff68012531fp-31, true, "6275471254999999", -9},
+        {0x1.02fe8405200b9p+367, false, "3041294560039166", 111},
+        {0x1.02af17fca8f2ap-515, false, "9420669499999998", -155},
+    };
+    for (const auto& c : cases) {
+        const DecimalForm form = decimal_form(c.value);
+        EXPECT_EQ(form.negative, c.negative) << c.value;
+        EXPECT_EQ(form.digits.view(), c.digits) << c.value;
+        EXPECT_EQ(form.exponent, c.exponent) << c.value;
+    }
+}
+
 } // namespace
 } // namespace talmeron

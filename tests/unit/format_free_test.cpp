@@ -46,6 +46,9 @@ TEST(FormatFree, Examples) {
         {zero_latitude, "␣1.666666648816317D-04␣"},
         {1234567890123456.0, "␣1234567890123456␣"},
         {0.1234567890123456, "␣.1234567890123456␣"},
+        // Next to a whole sixteenth, where the chain of powers decides the last digit.
+        {0x1.3ca84b1bcp+6, "␣79.16434901580214␣"},
+        {-0x1.58ff68012531fp-31, "-6.275471254999999D-10␣"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(format_free(c.value).view(), blanks(c.text)) << c.value;

@@ -130,6 +130,23 @@ TEST(FormatPicture, WidensByUpToFourPlacesThenTurnsToExponentForm) {
     }
 }
 
+// Pictures beyond the string's own storage, and more places than the sixteen digits fill.
+TEST(FormatPicture, LongPicturesAndPlacesBeyondTheSixteenDigits) {
+    const PictureCase cases[] = {
+        {"####################", 12345678901234567890.0, "12345678901234570000"},
+        {"Total: ##########.#### deg", 1234.5, "Total:␣␣␣␣␣␣␣1234.5000␣deg"},
+        {"################.################", 1.0 / 3, "␣␣␣␣␣␣␣␣␣␣␣␣␣␣␣0.3333333333333333"},
+        {"##.####################", -1e-19, "-0.00000000000000000010"},
+        {"#.##################", 0.99999999999999995, "1.000000000000000000"},
+        {"[##################################.####", 0x1.b85a479c92cf8p+301,
+         "[%␣700792344476654100000000000000000.0000D+58"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(format_picture(c.picture, c.value), blanks(c.text))
+            << c.picture << " " << c.value;
+    }
+}
+
 TEST(FormatPicture, LiteralTextAroundTheField) {
     EXPECT_EQ(format_picture("[##.#]", 5.25), blanks("[␣5.3]"));
     EXPECT_EQ(format_picture("x", 5), "x%5"); // no place at all: every digit widens
