@@ -1,5 +1,6 @@
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,16 @@ struct FormCase {
     const char* digits;
     int exponent;
 };
+
+template <std::size_t N>
+void expect_forms(const FormCase (&cases)[N]) {
+    for (const auto& c : cases) {
+        const DecimalForm form = decimal_form(c.value);
+        EXPECT_EQ(form.negative, c.negative) << c.value;
+        EXPECT_EQ(form.digits.view(), c.digits) << c.value;
+        EXPECT_EQ(form.exponent, c.exponent) << c.value;
+    }
+}
 
 TEST(DecimalForm, SixteenDigitsRoundedToNearest) {
     const FormCase cases[] = {
@@ -36,12 +47,7 @@ TEST(DecimalForm, SixteenDigitsRoundedToNearest) {
         // The double just below 1e-299 rounds up through sixteen 9s into a new decimal place.
         {0x1.ac9a7b3b7302fp-994, false, "1", -298},
     };
-    for (const auto& c : cases) {
-        const DecimalForm form = decimal_form(c.value);
-        EXPECT_EQ(form.negative, c.negative) << c.value;
-        EXPECT_EQ(form.digits.view(), c.digits) << c.value;
-        EXPECT_EQ(form.exponent, c.exponent) << c.value;
-    }
+    expect_forms(cases);
 }
 
 // Values whose scaled value lies within a few thousandths of the sixteenth place of a whole
@@ -55,12 +61,7 @@ TEST(DecimalForm, NextToAWholeSixteenthTheChainDecides) {
         {0x1.02fe8405200b9p+367, false, "3041294560039166", 111},
         {0x1.02af17fca8f2ap-515, false, "9420669499999998", -155},
     };
-    for (const auto& c : cases) {
-        const DecimalForm form = decimal_form(c.value);
-        EXPECT_EQ(form.negative, c.negative) << c.value;
-        EXPECT_EQ(form.digits.view(), c.digits) << c.value;
-        EXPECT_EQ(form.exponent, c.exponent) << c.value;
-    }
+    expect_forms(cases);
 }
 
 } // namespace
