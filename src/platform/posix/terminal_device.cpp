@@ -5,6 +5,7 @@
 #include <new>
 #include <poll.h>
 #include <pthread.h>
+#include <system_error>
 #include <unistd.h>
 
 #include "console/keyboard_watcher.hpp"
@@ -53,25 +54,18 @@ void TerminalDevice::take_terminal() {
         throw std::bad_alloc(); // no descriptors left: a machine without room for the program
     }
     signals::set_wake_fd(wake_pipe_[1]);
-    if (tty_.input_is_console()) {
-        input_thread_.reserve();
-    }
-}
-
-void TerminalDevice::start_input() {
-    if (!input_thread_.reserved() || input_thread_.joinable() || restored_) {
+    if (!tty_.input_is_console()) {
         return;
     }
-    learn_character_set();
     // The signals from outside go to the program's thread, where their handlers may write.
     const sigset_t held = signals::held_by_other_threads();
     sigset_t own;
     pthread_sigmask(SIG_BLOCK, &held, &own);
     try {
-        input_thread_.start([this] { read_keys(); });
-    } catch (const std::bad_alloc&) {
+        input_thread_ = std::thread([this] { read_keys(); });
+    } catch (const std::system_error&) {
         pthread_sigmask(SIG_SETMASK, &own, nullptr);
-        throw;
+        throw std::bad_alloc();
     }
     pthread_sigmask(SIG_SETMASK, &own, nullptr);
 }
@@ -81,6 +75,10 @@ void TerminalDevice::restore() {
         return;
     }
     restored_ = true;
+    if (!character_set_known_) {
+        character_set_known_ = true;
+        character_set_read_.count_down(); // no key is decoded any more: the thread is to end
+    }
     signals::hold_off_for_the_end();
     // A query's answer is never left to the shell.
     const auto give_up = std::chrono::steady_clock::now() + late_answer_wait;
@@ -147,13 +145,11 @@ std::optional<Key> TerminalDevice::take_key() {
 }
 
 void TerminalDevice::wait_for_key(std::chrono::milliseconds limit) {
-    start_input();
     serve_posts();
     keyboard_.wait(limit);
 }
 
 void TerminalDevice::wait_for_request(std::chrono::milliseconds limit) {
-    start_input();
     serve_posts();
     if (!keyboard_closed_) {
         keyboard_.wait_for_notice(limit);
@@ -214,12 +210,13 @@ void TerminalDevice::learn_character_set() {
     read_character_set(options);
     renderer_.set_options(options);
     decoder_ = KeyDecoder(options.utf8);
+    character_set_read_.count_down();
 }
 
 void TerminalDevice::present(const ScreenModel& screen) {
     last_screen_ = &screen;
     if (!tty_.has_screen()) {
-        start_input();
+        learn_character_set();
         return;
     }
     // A frame of ASCII alone is the same bytes in every character set: the locale's files are
@@ -243,7 +240,6 @@ void TerminalDevice::present(const ScreenModel& screen) {
     }
     write_terminal(bytes);
     learn_character_set();
-    start_input();
 }
 
 void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
@@ -276,6 +272,7 @@ void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
 }
 
 void TerminalDevice::read_keys() {
+    character_set_read_.wait();
     try {
         std::vector<KeyEvent> events;
         char bytes[4096];

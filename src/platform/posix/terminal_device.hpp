@@ -6,15 +6,16 @@
 
 #include <atomic>
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/console_device.hpp"
 #include "console/run_state.hpp"
 #include "platform/posix/keyboard_buffer.hpp"
 #include "platform/posix/printer.hpp"
-#include "platform/posix/reserved_thread.hpp"
 #include "platform/posix/tty.hpp"
 #include "terminal/key_decoder.hpp"
 #include "terminal/keyboard_probe.hpp"
@@ -36,11 +37,11 @@ public:
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     // Takes the terminal (the signal handlers are in place by then): raw mode, the wake-up pipe
-    // and the input thread's stack. The first frame comes next; after it the keyboard set-up and
-    // its queries, the locale's character set (before the frame, unless it is ASCII alone) and
-    // the input thread, so that none of them delays the first prompt. A pipe or a stack that
-    // cannot be had throws std::bad_alloc, the start-up failure "Out of memory"; the terminal is
-    // in raw mode by then, for the report.
+    // and the input thread; the keyboard set-up and its queries follow the first frame, and so
+    // does the reading of the locale's character set when that frame is ASCII alone. The input
+    // thread decodes no key before the character set is known. A pipe or
+    // thread that cannot be had throws std::bad_alloc, the start-up failure "Out of memory"; the
+    // terminal is in raw mode by then, for the report.
     void take_terminal();
     // What a printer that is not ready asks every few milliseconds while it waits: the keyboard
     // requests, as any check does (a break ends the wait by throwing).
@@ -66,9 +67,6 @@ private:
     void read_keys();
     // The locale's character set for the glyphs and the keys, read once.
     void learn_character_set();
-    // The input thread, once, with the character set known; a thread that cannot be had throws
-    // std::bad_alloc.
-    void start_input();
     void deliver(const std::vector<KeyEvent>& events);
     // What the input thread posted, done on the program's thread; a repaint it asked for.
     void serve_posts();
@@ -99,7 +97,8 @@ private:
     std::atomic<std::size_t> beeps_wanted_{0};
     std::atomic<bool> input_failed_{false};
     bool character_set_known_ = false;
-    ReservedThread input_thread_;
+    std::latch character_set_read_{1}; // the input thread's start
+    std::thread input_thread_;
 };
 
 } // namespace talmeron
