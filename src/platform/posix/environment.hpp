@@ -11,7 +11,8 @@ namespace talmeron {
 
 std::optional<std::string> environment_value(const char* name);
 
-// All but the character set, which is the locale's: from NO_COLOR and TERM alone.
+// All but the character set, which is the locale's (UTF-8 until read_character_set reads it):
+// from NO_COLOR and TERM alone.
 RenderOptions render_options_from_environment();
 // The locale's character set into `options`: UTF-8, an 8-bit set's own bytes, or the raw code
 // page bytes of the C and POSIX locales. Reads the locale's files.

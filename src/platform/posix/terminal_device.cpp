@@ -77,7 +77,7 @@ void TerminalDevice::restore() {
     restored_ = true;
     if (!character_set_known_) {
         character_set_known_ = true;
-        character_set_read_.count_down(); // no key is decoded any more: the thread is to end
+        character_set_read_.count_down(); // the thread goes on only to end
     }
     signals::hold_off_for_the_end();
     // A query's answer is never left to the shell.

@@ -37,11 +37,11 @@ public:
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     // Takes the terminal (the signal handlers are in place by then): raw mode, the wake-up pipe
-    // and the input thread; the keyboard set-up and its queries follow the first frame, and so
-    // does the reading of the locale's character set when that frame is ASCII alone. The input
-    // thread decodes no key before the character set is known. A pipe or
-    // thread that cannot be had throws std::bad_alloc, the start-up failure "Out of memory"; the
-    // terminal is in raw mode by then, for the report.
+    // and the input thread. The keyboard set-up and its queries follow the first frame, and so
+    // does the reading of the locale's character set when that frame is ASCII alone; the input
+    // thread decodes no key before the character set is known. A pipe or thread that cannot be
+    // had throws std::bad_alloc, the start-up failure "Out of memory"; the terminal is in raw
+    // mode by then, for the report.
     void take_terminal();
     // What a printer that is not ready asks every few milliseconds while it waits: the keyboard
     // requests, as any check does (a break ends the wait by throwing).
