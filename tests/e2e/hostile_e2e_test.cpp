@@ -342,14 +342,21 @@ TEST(Hostile, TheScreensTerminalGetsItsModesToo) {
     close(screen_master);
 }
 
-// Each glyph in the locale's own character set: the degree sign is byte 0xB0 in Latin-1 and
-// the raw byte 248 of the PC character set in the C locale, as the manual says.
-TEST(Hostile, TheDegreeSignInTheLocalesCharacterSet) {
+// A folder for LOCPATH that holds the Latin-1 locale en_US.ISO-8859-1; empty when it could not
+// be built.
+std::string latin1_locales() {
     const std::string locales = temporary_path("locales");
     mkdir(locales.c_str(), 0700);
     const std::string build =
         "localedef -i en_US -f ISO-8859-1 " + locales + "/en_US.ISO-8859-1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(build.c_str()), 0)
+    return std::system(build.c_str()) == 0 ? locales : std::string();
+}
+
+// Each glyph in the locale's own character set: the degree sign is byte 0xB0 in Latin-1 and
+// the raw byte 248 of the PC character set in the C locale, as the manual says.
+TEST(Hostile, TheDegreeSignInTheLocalesCharacterSet) {
+    const std::string locales = latin1_locales();
+    ASSERT_FALSE(locales.empty())
         << "localedef could not build a Latin-1 locale (Debian package locales)";
     struct Case {
         const char* lang;
@@ -380,11 +387,8 @@ TEST(Hostile, TheDegreeSignInTheLocalesCharacterSet) {
 // the locale's character set: e acute in UTF-8 is typed and echoed, while in Latin-1 its two
 // bytes are Alt with the characters below them, as a terminal without UTF-8 sends them.
 TEST(Hostile, TheFirstFrameIsTheSameInEveryLocale) {
-    const std::string locales = temporary_path("locales");
-    mkdir(locales.c_str(), 0700);
-    const std::string build =
-        "localedef -i en_US -f ISO-8859-1 " + locales + "/en_US.ISO-8859-1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(build.c_str()), 0)
+    const std::string locales = latin1_locales();
+    ASSERT_FALSE(locales.empty())
         << "localedef could not build a Latin-1 locale (Debian package locales)";
     struct Case {
         const char* lang;
