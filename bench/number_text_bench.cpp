@@ -201,19 +201,25 @@ void print_ratios(const CollectingReporter& reporter, const std::vector<std::str
 
 int main(int argc, char** argv) {
     using namespace talmeron;
-    // Nine repetitions, their aggregates alone, unless the command line says otherwise.
+    // Fifteen repetitions in random order across the benchmarks, their aggregates alone, unless
+    // the command line says otherwise: run one after the other, ours and theirs would meet
+    // different loads on a busy machine, and the ratio would move with the load.
     std::vector<char*> arguments(argv, argv + argc);
     auto given = [&arguments](std::string_view flag) {
         return std::any_of(arguments.begin(), arguments.end(),
                            [flag](const char* a) { return std::string_view(a).starts_with(flag); });
     };
-    std::string repetitions = "--benchmark_repetitions=9";
+    std::string repetitions = "--benchmark_repetitions=15";
     std::string aggregates = "--benchmark_report_aggregates_only=true";
+    std::string interleaving = "--benchmark_enable_random_interleaving=true";
     if (!given("--benchmark_repetitions")) {
         arguments.push_back(repetitions.data());
         if (!given("--benchmark_report_aggregates_only")) {
             arguments.push_back(aggregates.data());
         }
+    }
+    if (!given("--benchmark_enable_random_interleaving")) {
+        arguments.push_back(interleaving.data());
     }
     int count = static_cast<int>(arguments.size());
     benchmark::Initialize(&count, arguments.data());

@@ -1,6 +1,6 @@
 // The three number-text ratios of number_text_bench without the benchmark library, for a build
 // that has none (the arm64 one, run under qemu-user, where only the ratios mean anything): the
-// same value sets, each operation timed over the whole set, the median of nine repetitions.
+// same value sets, each operation timed over the whole set, the median of fifteen repetitions.
 // Prints the ratios and appends them, one tab-separated row each, to the file that
 // TALMERON_BENCH_ROWS names. Figures only: the run always succeeds.
 #include <algorithm>
@@ -31,31 +31,26 @@ void keep(double value) {
     sink = sink + bits;
 }
 
-// Nanoseconds per value: the median of nine repetitions, each long enough to time.
+// Nanoseconds per value of one pass over the set, long enough to time.
 template <typename Operation>
 double per_value(std::size_t count, Operation operation) {
     constexpr int passes = 20;
-    std::vector<double> times;
-    for (int repetition = 0; repetition < 9; ++repetition) {
-        const auto start = std::chrono::steady_clock::now();
-        for (int pass = 0; pass < passes; ++pass) {
-            for (std::size_t i = 0; i < count; ++i) {
-                operation(i);
-            }
+    const auto start = std::chrono::steady_clock::now();
+    for (int pass = 0; pass < passes; ++pass) {
+        for (std::size_t i = 0; i < count; ++i) {
+            operation(i);
         }
-        const std::chrono::duration<double, std::nano> elapsed =
-            std::chrono::steady_clock::now() - start;
-        times.push_back(elapsed.count() / (passes * static_cast<double>(count)));
     }
-    std::nth_element(times.begin(), times.begin() + 4, times.end());
-    return times[4];
+    const std::chrono::duration<double, std::nano> elapsed =
+        std::chrono::steady_clock::now() - start;
+    return elapsed.count() / (passes * static_cast<double>(count));
 }
 
 struct Figures {
     double format_free, format_picture, parse_number, to_chars, from_chars;
 };
 
-Figures measure(const InputSet& set) {
+Figures measure_once(const InputSet& set) {
     const std::size_t count = set.values.size();
     Figures f{};
     f.format_free = per_value(count, [&set](std::size_t i) {
@@ -79,6 +74,27 @@ Figures measure(const InputSet& set) {
         keep(value);
     });
     return f;
+}
+
+// The median of fifteen repetitions of each, every repetition timing all five one after the
+// other, so that a change of load in the middle of the run meets ours and theirs alike.
+Figures measure(const InputSet& set) {
+    constexpr int repetitions = 15;
+    std::vector<Figures> runs;
+    for (int repetition = 0; repetition < repetitions; ++repetition) {
+        runs.push_back(measure_once(set));
+    }
+    const auto median = [&runs](double Figures::*figure) {
+        std::vector<double> times;
+        for (const Figures& run : runs) {
+            times.push_back(run.*figure);
+        }
+        std::nth_element(times.begin(), times.begin() + repetitions / 2, times.end());
+        return times[repetitions / 2];
+    };
+    return {median(&Figures::format_free), median(&Figures::format_picture),
+            median(&Figures::parse_number), median(&Figures::to_chars),
+            median(&Figures::from_chars)};
 }
 
 } // namespace

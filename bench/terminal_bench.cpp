@@ -38,7 +38,7 @@ constexpr int blanks = 5;
 constexpr int backspaces = 10;
 constexpr int left_moves = 10;
 constexpr int inserted = 10;
-constexpr int timing_runs = 15;
+constexpr int timing_runs = 41;
 constexpr int warm_up_runs = 3;
 // Quiet time after a key's effect is on the screen, to catch anything written after it.
 constexpr milliseconds key_quiet{50};
@@ -488,6 +488,16 @@ int run(const Settings& settings) {
                             milliseconds_text(timing.curses), "-", "-"});
             rows.push_back({"static hello world to its line, median" + runs,
                             milliseconds_text(timing.hello), "-", "-"});
+            // Each run less the hello world of its own round: steadier than either time, since
+            // a busy machine slows the exec and the pseudo-terminal of both alike.
+            std::vector<double> over_hello;
+            for (std::size_t run = 0; run < timing.talmeron.size(); ++run) {
+                over_hello.push_back(timing.talmeron[run] - timing.hello[run]);
+            }
+            std::ostringstream over;
+            over << std::fixed << std::setprecision(2) << median(over_hello) * 1000 << " ms";
+            rows.push_back({"start to first prompt less the hello world's, median" + runs,
+                            over.str(), "-", "-"});
             std::ostringstream ratio;
             ratio << std::fixed << std::setprecision(2) << t / h << "x";
             rows.push_back(

@@ -189,6 +189,18 @@ std::string ScreenRenderer::render(const ScreenModel& model, int columns, int ro
     return out;
 }
 
+bool ScreenRenderer::ascii_alone(const ScreenModel& model) {
+    for (int row = 1; row <= model.height(); ++row) {
+        for (int column = 1; column <= model.width(); ++column) {
+            const std::uint8_t code = model.at(row, column);
+            if (code < 0x20 || code >= 0x7F) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 LastText ScreenRenderer::last_text(const ScreenModel& model) const {
     if (!drawn_) {
         return {};

@@ -30,6 +30,10 @@ public:
     explicit ScreenRenderer(RenderOptions options) : options_(options) {}
 
     const RenderOptions& options() const { return options_; }
+    // The bytes of the glyphs from the next render on; what is shown stays as it was drawn.
+    void set_options(const RenderOptions& options) { options_ = options; }
+    // Whether every cell is printable ASCII, whose bytes are the same in every character set.
+    static bool ascii_alone(const ScreenModel& model);
 
     // The bytes for one flush point. The terminal is `columns` x `rows`; cells outside it are
     // not drawn.

@@ -342,14 +342,21 @@ TEST(Hostile, TheScreensTerminalGetsItsModesToo) {
     close(screen_master);
 }
 
-// Each glyph in the locale's own character set: the degree sign is byte 0xB0 in Latin-1 and
-// the raw byte 248 of the PC character set in the C locale, as the manual says.
-TEST(Hostile, TheDegreeSignInTheLocalesCharacterSet) {
+// A folder for LOCPATH that holds the Latin-1 locale en_US.ISO-8859-1; empty when it could not
+// be built.
+std::string latin1_locales() {
     const std::string locales = temporary_path("locales");
     mkdir(locales.c_str(), 0700);
     const std::string build =
         "localedef -i en_US -f ISO-8859-1 " + locales + "/en_US.ISO-8859-1 >/dev/null 2>&1";
-    ASSERT_EQ(std::system(build.c_str()), 0)
+    return std::system(build.c_str()) == 0 ? locales : std::string();
+}
+
+// Each glyph in the locale's own character set: the degree sign is byte 0xB0 in Latin-1 and
+// the raw byte 248 of the PC character set in the C locale, as the manual says.
+TEST(Hostile, TheDegreeSignInTheLocalesCharacterSet) {
+    const std::string locales = latin1_locales();
+    ASSERT_FALSE(locales.empty())
         << "localedef could not build a Latin-1 locale (Debian package locales)";
     struct Case {
         const char* lang;
@@ -371,6 +378,42 @@ TEST(Hostile, TheDegreeSignInTheLocalesCharacterSet) {
         EXPECT_EQ(out.find(c.not_written), std::string::npos);
         session->type("n\r");
         expect_clean_exit(*session);
+    }
+    std::filesystem::remove_all(locales);
+}
+
+// The first frame, ASCII alone, is drawn before the locale's files are read: the same bytes in
+// UTF-8, in Latin-1 and in the C locale, up to the prompt that waits. The keys are then read in
+// the locale's character set: e acute in UTF-8 is typed and echoed, while in Latin-1 its two
+// bytes are Alt with the characters below them, as a terminal without UTF-8 sends them.
+TEST(Hostile, TheFirstFrameIsTheSameInEveryLocale) {
+    const std::string locales = latin1_locales();
+    ASSERT_FALSE(locales.empty())
+        << "localedef could not build a Latin-1 locale (Debian package locales)";
+    struct Case {
+        const char* lang;
+        const char* echo; // of the e acute typed in UTF-8; refused with a beep where none
+    };
+    std::string first_frame;
+    for (const Case c :
+         {Case{"C.UTF-8", "\xC3\xA9"}, Case{"en_US.ISO-8859-1", ""}, Case{"C", ""}}) {
+        SCOPED_TRACE(c.lang);
+        PtyOptions options;
+        options.environment = {"LOCPATH=" + locales, std::string("LANG=") + c.lang};
+        auto session = start_talmeron(options);
+        ASSERT_TRUE(wait_for_prompt(*session, "ENTER LATITUDE (DEG)"));
+        session->settle();
+        if (first_frame.empty()) {
+            first_frame = session->output();
+        }
+        EXPECT_EQ(session->output(), first_frame);
+        session->type("\xC3\xA9");
+        session->type("7");
+        ASSERT_TRUE(session->wait_until([&] { return session->output().back() == '7'; }));
+        std::string echoed = session->output().substr(first_frame.size());
+        const bool beeped = std::erase(echoed, '\a') > 0;
+        EXPECT_EQ(echoed, std::string(c.echo) + "7");
+        EXPECT_EQ(beeped, *c.echo == '\0');
     }
     std::filesystem::remove_all(locales);
 }

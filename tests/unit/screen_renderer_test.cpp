@@ -112,6 +112,55 @@ TEST(ScreenRenderer, InTheLocalesEightBitCharacterSet) {
                                                "A");
 }
 
+// A screen of printable ASCII alone is the same bytes in every character set, so that the
+// first frame need not wait for the locale; any other cell makes the character set matter.
+TEST(ScreenRenderer, AsciiAloneIsTheSameInEveryCharacterSet) {
+    ScreenModel screen{80, 25};
+    EXPECT_TRUE(ScreenRenderer::ascii_alone(screen));
+    screen.store(1, 1, ' ');
+    screen.store(9, 1, 'E');
+    screen.store(25, 80, '~');
+    ASSERT_TRUE(ScreenRenderer::ascii_alone(screen));
+    const auto latin1 = [](char32_t c) -> std::optional<std::uint8_t> {
+        return c < 0x100 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c)) : std::nullopt;
+    };
+    const RenderOptions sets[] = {
+        {.utf8 = true, .eight_bit = std::nullopt, .colour = true},
+        {.utf8 = false, .eight_bit = std::nullopt, .colour = true},
+        {.utf8 = false, .eight_bit = eight_bit_glyphs(latin1), .colour = true}};
+    std::string first;
+    for (const RenderOptions& options : sets) {
+        ScreenRenderer renderer{options};
+        const std::string frame = renderer.render(screen, 80, 25);
+        if (first.empty()) {
+            first = frame;
+        }
+        EXPECT_EQ(frame, first);
+    }
+    // A glyph of the code page, a control code's glyph, the house, the bytes around ASCII.
+    for (const std::uint8_t code : {0xF8, 0x10, 0x00, 0x1F, 0x7F, 0x80, 0xFF}) {
+        SCOPED_TRACE(static_cast<int>(code));
+        screen.store(5, 40, code);
+        EXPECT_FALSE(ScreenRenderer::ascii_alone(screen));
+        screen.store(5, 40, ' ');
+    }
+}
+
+// The character set known after the first frame: the glyphs from then on are in its bytes, and
+// what was drawn before is not drawn again.
+TEST(ScreenRenderer, TheCharacterSetAfterTheFirstFrame) {
+    ScreenModel screen{80, 25};
+    ScreenRenderer renderer{{.utf8 = true, .eight_bit = std::nullopt, .colour = false}};
+    screen.store(1, 1, 'A');
+    EXPECT_EQ(renderer.render(screen, 80, 25), "\x1b[0m\x1b[?25l\x1b[H\x1b[2JA");
+    const auto latin1 = [](char32_t c) -> std::optional<std::uint8_t> {
+        return c < 0x100 ? std::optional<std::uint8_t>(static_cast<std::uint8_t>(c)) : std::nullopt;
+    };
+    renderer.set_options({.utf8 = false, .eight_bit = eight_bit_glyphs(latin1), .colour = false});
+    screen.store(1, 2, 0xF8);
+    EXPECT_EQ(renderer.render(screen, 80, 25), "\xB0");
+}
+
 TEST_F(RendererFixture, ABlankTypedAtTheEndIsOneByte) {
     screen.set_cursor_shape(CursorShape::underline);
     type_at_cursor('4');

@@ -34,22 +34,26 @@ bool is_c_locale(const char* name) {
 } // namespace
 
 RenderOptions render_options_from_environment() {
-    const char* locale = std::setlocale(LC_CTYPE, "");
-    const char* codeset = nl_langinfo(CODESET);
     const auto term = environment_value("TERM");
     const auto no_color = environment_value("NO_COLOR");
-    RenderOptions options{
-        .utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0,
+    return {
+        .utf8 = true,
         .eight_bit = std::nullopt,
         .colour = !no_color || no_color->empty(),
         .linux_console = term && *term == "linux",
     };
+}
+
+void read_character_set(RenderOptions& options) {
+    const char* locale = std::setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    options.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    options.eight_bit = std::nullopt;
     // The C and POSIX locales keep the raw code page 437 bytes; any other 8-bit locale gets its
     // own character set's bytes (wchar_t holds the character's code point in every locale).
     if (!options.utf8 && !is_c_locale(locale)) {
         options.eight_bit = eight_bit_glyphs(locale_byte);
     }
-    return options;
 }
 
 } // namespace talmeron

@@ -11,6 +11,11 @@ namespace talmeron {
 
 std::optional<std::string> environment_value(const char* name);
 
+// All but the character set, which is the locale's (UTF-8 until read_character_set reads it):
+// from NO_COLOR and TERM alone.
 RenderOptions render_options_from_environment();
+// The locale's character set into `options`: UTF-8, an 8-bit set's own bytes, or the raw code
+// page bytes of the C and POSIX locales. Reads the locale's files.
+void read_character_set(RenderOptions& options);
 
 } // namespace talmeron

@@ -191,7 +191,8 @@ void resume() {
     wake_for(Wake::repaint);
 }
 
-void set_handler(int signal_number, void (*handler)(int));
+// The handler in place; the disposition it replaced in `previous`, when given.
+void set_handler(int signal_number, void (*handler)(int), struct sigaction* previous = nullptr);
 
 void on_stop(int signal_number) {
     const int saved_errno = errno;
@@ -230,19 +231,13 @@ void on_resize(int) {
     errno = saved_errno;
 }
 
-// A signal the process was started with ignored (nohup, a background job) stays ignored.
-bool started_ignored(int signal_number) {
-    struct sigaction current {};
-    return sigaction(signal_number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
-}
-
-void set_handler(int signal_number, void (*handler)(int)) {
+void set_handler(int signal_number, void (*handler)(int), struct sigaction* previous) {
     struct sigaction action {};
     action.sa_handler = handler;
     // A handler that writes to the terminal is not cut by another one that does.
     action.sa_mask = set_of({SIGTSTP, SIGCONT}, true, false);
     action.sa_flags = SA_RESTART;
-    sigaction(signal_number, &action, nullptr);
+    sigaction(signal_number, &action, previous);
 }
 
 } // namespace
@@ -250,16 +245,26 @@ void set_handler(int signal_number, void (*handler)(int)) {
 void install(RunState& state) {
     run_state = &state;
     hold = not_yet;
+    // Every signal held off while the handlers go in, one call each: a handler that replaced a
+    // disposition of ignore is taken out again before any signal gets through, and setting the
+    // ignore back discards one that came meanwhile, as it would have been.
+    sigset_t all;
+    sigfillset(&all);
+    sigset_t mask;
+    pthread_sigmask(SIG_BLOCK, &all, &mask);
     signal(SIGPIPE, SIG_IGN);
     signal(SIGXFSZ, SIG_IGN);
-    stops_ignored = started_ignored(SIGTTOU);
-    sigset_t handled;
-    sigemptyset(&handled);
+    // A signal the process was started with ignored (nohup, a background job) stays ignored.
     const auto handle = [&](int signal_number, void (*handler)(int), bool unless_ignored) {
-        if (!unless_ignored || !started_ignored(signal_number)) {
-            set_handler(signal_number, handler);
-            sigaddset(&handled, signal_number);
+        struct sigaction previous {};
+        set_handler(signal_number, handler, &previous);
+        if (unless_ignored && previous.sa_handler == SIG_IGN) {
+            sigaction(signal_number, &previous, nullptr);
+            return false;
         }
+        // A mask inherited from whoever started the process would hold it off for good.
+        sigdelset(&mask, signal_number);
+        return true;
     };
     for_each_outside_ending_signal(
         [&](int signal_number) { handle(signal_number, on_ending_signal, true); });
@@ -268,12 +273,14 @@ void install(RunState& state) {
     }
     handle(SIGINT, on_interrupt, true);
     for (const int signal_number : stop_signals) {
-        handle(signal_number, on_stop, true);
+        const bool handled = handle(signal_number, on_stop, true);
+        if (signal_number == SIGTTOU) {
+            stops_ignored = !handled;
+        }
     }
     handle(SIGWINCH, on_resize, false);
     handle(SIGCONT, on_continue, false);
-    // A mask inherited from whoever started the process would hold them off for good.
-    pthread_sigmask(SIG_UNBLOCK, &handled, nullptr);
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
 }
 
 TerminalRecord& terminal_record() {

@@ -10,6 +10,7 @@
 
 #include "console/keyboard_watcher.hpp"
 #include "core/program_end.hpp"
+#include "platform/posix/environment.hpp"
 #include "platform/posix/signals.hpp"
 #include "terminal/terminal_sequences.hpp"
 
@@ -74,6 +75,10 @@ void TerminalDevice::restore() {
         return;
     }
     restored_ = true;
+    if (!character_set_known_) {
+        character_set_known_ = true;
+        character_set_read_.count_down(); // the thread goes on only to end
+    }
     signals::hold_off_for_the_end();
     // A query's answer is never left to the shell.
     const auto give_up = std::chrono::steady_clock::now() + late_answer_wait;
@@ -196,10 +201,28 @@ void TerminalDevice::record_last_text(const ScreenModel& screen) {
     });
 }
 
+void TerminalDevice::learn_character_set() {
+    if (character_set_known_) {
+        return;
+    }
+    character_set_known_ = true;
+    RenderOptions options = renderer_.options();
+    read_character_set(options);
+    renderer_.set_options(options);
+    decoder_ = KeyDecoder(options.utf8);
+    character_set_read_.count_down();
+}
+
 void TerminalDevice::present(const ScreenModel& screen) {
     last_screen_ = &screen;
     if (!tty_.has_screen()) {
+        learn_character_set();
         return;
+    }
+    // A frame of ASCII alone is the same bytes in every character set: the locale's files are
+    // read after it, so that they do not delay the first prompt.
+    if (!character_set_known_ && !ScreenRenderer::ascii_alone(screen)) {
+        learn_character_set();
     }
     const TerminalSize size = tty_.size();
     std::string bytes = renderer_.render(screen, size.columns, size.rows);
@@ -216,6 +239,7 @@ void TerminalDevice::present(const ScreenModel& screen) {
         }
     }
     write_terminal(bytes);
+    learn_character_set();
 }
 
 void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
@@ -248,6 +272,7 @@ void TerminalDevice::deliver(const std::vector<KeyEvent>& events) {
 }
 
 void TerminalDevice::read_keys() {
+    character_set_read_.wait();
     try {
         std::vector<KeyEvent> events;
         char bytes[4096];

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <latch>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,9 +37,11 @@ public:
     TerminalDevice& operator=(const TerminalDevice&) = delete;
 
     // Takes the terminal (the signal handlers are in place by then): raw mode, the wake-up pipe
-    // and the input thread; the keyboard set-up and its queries follow the first frame. A pipe or
-    // thread that cannot be had throws std::bad_alloc, the start-up failure "Out of memory"; the
-    // terminal is in raw mode by then, for the report.
+    // and the input thread. The keyboard set-up and its queries follow the first frame, and so
+    // does the reading of the locale's character set when that frame is ASCII alone; the input
+    // thread decodes no key before the character set is known. A pipe or thread that cannot be
+    // had throws std::bad_alloc, the start-up failure "Out of memory"; the terminal is in raw
+    // mode by then, for the report.
     void take_terminal();
     // What a printer that is not ready asks every few milliseconds while it waits: the keyboard
     // requests, as any check does (a break ends the wait by throwing).
@@ -62,6 +65,8 @@ public:
 
 private:
     void read_keys();
+    // The locale's character set for the glyphs and the keys, read once.
+    void learn_character_set();
     void deliver(const std::vector<KeyEvent>& events);
     // What the input thread posted, done on the program's thread; a repaint it asked for.
     void serve_posts();
@@ -91,6 +96,8 @@ private:
     std::atomic<bool> keyboard_closed_{false};
     std::atomic<std::size_t> beeps_wanted_{0};
     std::atomic<bool> input_failed_{false};
+    bool character_set_known_ = false;
+    std::latch character_set_read_{1}; // the input thread's start
     std::thread input_thread_;
 };
 

@@ -1,12 +1,13 @@
 #include "platform/posix/tty.hpp"
 
 #include <cerrno>
-#include <cstdio>
 #include <ctime>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace talmeron {
@@ -21,6 +22,31 @@ bool same_terminal(int a, int b) {
     struct stat first {};
     struct stat second {};
     return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_rdev == second.st_rdev;
+}
+
+// The device number of a pseudo-terminal: this major, and its number under /dev/pts as the minor.
+constexpr unsigned int pseudo_terminal_major = 136;
+
+// `fd`'s terminal opened a second time for writing without blocking: by its name under /dev/pts
+// where it is a pseudo-terminal and that name is the very same file, else through /proc, whose
+// descriptor links are ten times slower to open in a new process (some 40 us).
+int open_again(int fd) {
+    const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISCHR(status.st_mode) &&
+        major(status.st_rdev) == pseudo_terminal_major) {
+        const std::string name = "/dev/pts/" + std::to_string(minor(status.st_rdev));
+        const int own = open(name.c_str(), flags);
+        struct stat own_status {};
+        if (own >= 0 && fstat(own, &own_status) == 0 && own_status.st_dev == status.st_dev &&
+            own_status.st_ino == status.st_ino) {
+            return own;
+        }
+        if (own >= 0) {
+            close(own); // another instance's terminal of that number
+        }
+    }
+    return open(("/proc/self/fd/" + std::to_string(fd)).c_str(), flags);
 }
 
 long now_ms() {
@@ -40,9 +66,7 @@ Tty::Tty() : input_is_console_(isatty(0) == 1), output_is_console_(isatty(1) == 
     }
     writer_fd_ = screen_fd_;
     if (screen_fd_ >= 0) {
-        char path[32];
-        std::snprintf(path, sizeof path, "/proc/self/fd/%d", screen_fd_);
-        const int own = open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+        const int own = open_again(screen_fd_);
         if (own >= 0 && same_terminal(own, screen_fd_)) {
             writer_fd_ = own;
             owns_writer_fd_ = true;
