@@ -56,10 +56,12 @@ int leading_digits(std::uint64_t bytes) {
     return nonzero == 0 ? 8 : std::countr_zero(nonzero) / 8;
 }
 
-// The value of the first `count` (1 to 8) bytes, all digits: moved to the top of the word, the
-// bytes below them zero, and combined pairwise within the word.
+// The value of the first `count` (0 to 8) bytes, all digits: moved to the top of the word, the
+// bytes below them zero, and combined pairwise within the word. The shift is taken in two halves,
+// since none of 64 bits is defined.
 std::uint32_t leading_value(std::uint64_t bytes, int count) {
-    std::uint64_t value = (bytes - 0x3030303030303030) << (8 * (8 - count));
+    const int half_shift = 4 * (8 - count);
+    std::uint64_t value = ((bytes - 0x3030303030303030) << half_shift) << half_shift;
     value = value * 10 + (value >> 8); // each pair of digits
     value = ((value & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
              ((value >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
@@ -93,8 +95,25 @@ std::uint64_t eight_ahead(const char* begin, const char* at, const char* end) {
     return byte(0) | byte(left / 2) | byte(left - 1);
 }
 
-constexpr std::uint32_t small_powers[] = {1,      10,      100,      1000,     10000,
-                                          100000, 1000000, 10000000, 100000000};
+constexpr std::uint64_t powers_of_ten_up_to_18[] = {1,
+                                                    10,
+                                                    100,
+                                                    1000,
+                                                    10000,
+                                                    100000,
+                                                    1000000,
+                                                    10000000,
+                                                    100000000,
+                                                    1000000000,
+                                                    10000000000,
+                                                    100000000000,
+                                                    1000000000000,
+                                                    10000000000000,
+                                                    100000000000000,
+                                                    1000000000000000,
+                                                    10000000000000000,
+                                                    100000000000000000,
+                                                    1000000000000000000};
 
 // What a decimal text says, before any arithmetic.
 struct DecimalRecord {
@@ -114,7 +133,7 @@ struct DecimalRecord {
 // The first 18 significant digits of a run are kept; `count` digits start the eight bytes.
 void keep_digits(DecimalRecord& record, std::uint64_t bytes, int count) {
     if (const int taken = std::min(count, significant_digits_kept - record.kept); taken > 0) {
-        record.whole = record.whole * small_powers[taken] + leading_value(bytes, taken);
+        record.whole = record.whole * powers_of_ten_up_to_18[taken] + leading_value(bytes, taken);
         record.kept += taken;
     }
 }
@@ -153,6 +172,133 @@ const char* read_fraction_run(const char* begin, const char* at, const char* end
         return read_digit_run(begin, at, end, record);
     }
     return read_scalar_run(at, end, record);
+}
+
+// The texts of 4 to 24 bytes of the common kind, a word at a time: at most one blank before,
+// [sign] digits [. digits] [E or D [sign] digits] with at most 16 digits before the exponent
+// and 4 in it, and blanks after. Such a record is whole x 10^power with its sign: no suffix and
+// no digit dropped. The runs' lengths come from a mask of the digit bytes and their digits'
+// values from words, so that neither takes a branch on the number of digits.
+struct ShortDecimal {
+    std::uint64_t whole;
+    std::int64_t power;
+    bool negative;
+};
+
+std::uint64_t load_four(const char* text) {
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof bytes);
+    return bytes;
+}
+
+// Bytes `first` to `first` + 3 of a text of `size` (at least 4) bytes, zero past its end: the
+// four bytes that end the text moved down to drop those before `first`. The compiler is kept from
+// branching on where the four are taken, which a text's length does not predict.
+std::uint64_t four_at(const char* text, std::size_t first, std::size_t size) {
+    std::size_t from = std::min(first, size - 4);
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+    asm("" : "+r"(from));
+#endif
+    return load_four(text + from) >> (8 * std::min<std::size_t>(first - from, 4));
+}
+
+// One bit a byte, first byte lowest: which of the eight bytes are decimal digits.
+unsigned digit_bits(std::uint64_t bytes) {
+    constexpr std::uint64_t low_seven = 0x7F7F7F7F7F7F7F7F;
+    const std::uint64_t seven = bytes & low_seven;
+    // The top bit of each byte: at least 0x30, then above 0x39, without carries between bytes.
+    const std::uint64_t digits =
+        (seven + 0x5050505050505050) & ~(seven + 0x4646464646464646) & ~bytes & ~low_seven;
+    return static_cast<unsigned>(((digits >> 7) * 0x0102040810204080) >> 56);
+}
+
+// The bytes of the first `count` (0 to 8) set, as a mask.
+std::uint64_t first_bytes(unsigned count) {
+    return ((std::uint64_t{1} << (4 * count)) << (4 * count)) - 1;
+}
+
+// `bytes_from(at)` gives the eight bytes from byte `at` of the text, zero past its end; `digits`
+// has one bit for each of the text's digit bytes.
+template <typename BytesFrom>
+[[gnu::always_inline]] inline bool read_short_words(const char* text, std::size_t size,
+                                                    unsigned digits, BytesFrom bytes_from,
+                                                    ShortDecimal& number) {
+    const auto byte = [text, size](unsigned at) { return at < size ? text[at] : '\0'; };
+    const auto run = [digits](unsigned at) {
+        return static_cast<unsigned>(std::countr_one(digits >> at));
+    };
+    const char first = text[0];
+    const unsigned lead = first == ' ' || first == '\t' || first == '\n' ? 1 : 0;
+    const char sign = text[lead];
+    number.negative = sign == '-';
+    const unsigned integer = lead + (sign == '+' || sign == '-' ? 1 : 0);
+    const unsigned integer_digits = run(integer);
+    unsigned at = integer + integer_digits;
+    unsigned fraction_digits = 0;
+    if (byte(at) == '.') {
+        fraction_digits = run(at + 1);
+        at += 1 + fraction_digits;
+    }
+    const unsigned mantissa_digits = integer_digits + fraction_digits;
+    if (mantissa_digits > 16) {
+        return false;
+    }
+    std::int64_t exponent = 0;
+    if (const char letter = static_cast<char>(byte(at) | 0x20); letter == 'e' || letter == 'd') {
+        const char exponent_sign = byte(++at);
+        at += exponent_sign == '+' || exponent_sign == '-' ? 1 : 0;
+        const unsigned exponent_digits = run(at);
+        if (exponent_digits > 4) {
+            return false;
+        }
+        exponent = leading_value(bytes_from(at), static_cast<int>(exponent_digits));
+        exponent = exponent_sign == '-' ? -exponent : exponent;
+        at += exponent_digits;
+    }
+    for (; at < size; ++at) {
+        if (!passed_over(text[at])) {
+            return false;
+        }
+    }
+    // Eight digits of the mantissa at a time, the point taken out: those before it from the
+    // bytes as they stand, those after it from the bytes one further on.
+    const auto eight_digits = [&](unsigned from) {
+        const std::uint64_t before_point = first_bytes(std::min(integer_digits - std::min(integer_digits, from), 8u));
+        return (bytes_from(integer + from) & before_point) |
+               (bytes_from(integer + from + 1) & ~before_point);
+    };
+    std::uint64_t whole = leading_value(eight_digits(0), static_cast<int>(std::min(mantissa_digits, 8u)));
+    if (mantissa_digits > 8) {
+        whole = whole * powers_of_ten_up_to_18[mantissa_digits - 8] +
+                leading_value(eight_digits(8), static_cast<int>(mantissa_digits - 8));
+    }
+    number.whole = whole;
+    number.power = exponent - fraction_digits;
+    return true;
+}
+
+bool read_short(const char* text, std::size_t size, ShortDecimal& number) {
+    if (size >= 16) {
+        const std::size_t past_end = 4 * (24 - size);
+        const unsigned digits = digit_bits(load_eight(text)) | digit_bits(load_eight(text + 8)) << 8 |
+                                digit_bits((load_eight(text + size - 8) >> past_end) >> past_end)
+                                    << 16;
+        const auto bytes_from = [text, size](unsigned at) {
+            const std::size_t from = std::min<std::size_t>(at, size - 8);
+            const std::size_t past = 4 * (at - from);
+            return (load_eight(text + from) >> past) >> past;
+        };
+        return read_short_words(text, size, digits, bytes_from, number);
+    }
+    const std::size_t second = std::min<std::size_t>(size - 4, 4);
+    const std::uint64_t low = load_four(text) | load_four(text + second) << (8 * second);
+    const std::uint64_t high = four_at(text, 8, size) | four_at(text, 12, size) << 32;
+    const unsigned digits = digit_bits(low) | digit_bits(high) << 8;
+    const auto bytes_from = [low, high](unsigned at) {
+        return static_cast<std::uint64_t>(
+            ((static_cast<unsigned __int128>(high) << 64) | low) >> (8 * at));
+    };
+    return read_short_words(text, size, digits, bytes_from, number);
 }
 
 // The texts that the free form writes and people type, in one pass: [sign] digits [. digits]
@@ -286,8 +432,10 @@ private:
         while (is_digit(next())) {
             const std::uint64_t bytes = eight_ahead(begin_, at_, end_);
             const int count = leading_digits(bytes);
-            exponent = std::min(exponent * small_powers[count] + leading_value(bytes, count),
-                                exponent_ceiling);
+            exponent = std::min(
+                exponent * static_cast<std::int64_t>(powers_of_ten_up_to_18[count]) +
+                    leading_value(bytes, count),
+                exponent_ceiling);
             at_ += count;
         }
         record.exponent = negative ? -exponent : exponent;
@@ -298,60 +446,67 @@ private:
     const char* end_;
 };
 
-// The record's digits, filled up to eighteen, scaled by their power of ten and rounded to a
-// double; "Overflow" beyond the double range. Zero, without sign, when no digit is significant.
-double scaled_value(const DecimalRecord& record) {
-    if (record.whole == 0) {
+// whole x 10^power with the sign, rounded to a double; "Overflow" beyond the double range. Zero,
+// without sign, when no digit is significant.
+double scaled_value(std::uint64_t whole, std::int64_t power, bool negative) {
+    if (whole == 0) {
         return 0;
     }
-    static constexpr std::uint64_t fill[] = {1,
-                                             10,
-                                             100,
-                                             1000,
-                                             10000,
-                                             100000,
-                                             1000000,
-                                             10000000,
-                                             100000000,
-                                             1000000000,
-                                             10000000000,
-                                             100000000000,
-                                             1000000000000,
-                                             10000000000000,
-                                             100000000000000,
-                                             1000000000000000,
-                                             10000000000000000,
-                                             100000000000000000};
     // The digits as they stand times one power's own entry lies within 2 units of the last place
     // of the exact value, the chain of up to three products below within 6 (each table entry and
     // each product rounded by at most half a unit): both round to the same double unless a
     // halfway point lies within 8 units (16 across a binade's edge) of the one product, or the
     // result is near the ends of the normal range.
-    const std::int64_t power = record.exponent + record.point_position - record.kept;
     if (power >= powers_of_ten::single_lowest && power <= powers_of_ten::single_highest) {
-        const ExtendedMagnitude guess = times(
-            magnitude_of_whole(record.whole),
-            powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)]);
+        const ExtendedMagnitude digits = magnitude_of_whole(whole);
+        const ExtendedMagnitude entry =
+            powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)];
+        {
+            // The product's top 64 bits before their rounding, which adds at most one unit: one
+            // more below the window near halfway, and one less at the top of the range, and the
+            // rounded product would pass the check below and round to the same double.
+            const unsigned __int128 product =
+                static_cast<unsigned __int128>(digits.significand) * entry.significand;
+            const auto high = static_cast<std::uint64_t>(product >> 64);
+            const std::uint64_t top_clear = (high >> 63) ^ 1;
+            const std::uint64_t top =
+                (high << top_clear) | ((static_cast<std::uint64_t>(product) >> 63) & top_clear);
+            const auto beyond_double = static_cast<std::uint32_t>(top & 0x7FF);
+            const int biased =
+                digits.power + entry.power + 64 - static_cast<int>(top_clear) + 63 + 1023;
+            if (beyond_double - (0x400 - 33) >= 65 &&
+                static_cast<unsigned>(biased - 2) < 0x7FD - 2) {
+                const std::uint64_t kept = (top >> 11) + ((top >> 10) & 1);
+                const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + kept +
+                                           (static_cast<std::uint64_t>(negative) << 63);
+                return talmeron::bit_cast<double>(bits);
+            }
+        }
+        const ExtendedMagnitude guess = times(digits, entry);
         const auto beyond_double = static_cast<std::uint32_t>(guess.significand & 0x7FF);
         const int biased = guess.power + 63 + 1023;
         if (beyond_double - (0x400 - 32) >= 64 && static_cast<unsigned>(biased - 2) <= 0x7FD - 2) {
             // A normal double, rounded to nearest: not a tie, and no carry beyond the normal range.
             const std::uint64_t kept = (guess.significand >> 11) + (beyond_double >> 10);
             const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + kept +
-                                       (static_cast<std::uint64_t>(record.negative) << 63);
+                                       (static_cast<std::uint64_t>(negative) << 63);
             return talmeron::bit_cast<double>(bits);
         }
     }
-    const std::uint64_t whole = record.whole * fill[significant_digits_kept - record.kept];
-    const std::int64_t scale =
-        std::clamp(record.exponent + record.point_position - significant_digits_kept, lowest_scale,
-                   highest_scale);
-    const ExtendedMagnitude digits = magnitude_of_whole(whole);
-    const double magnitude = to_double(powers_of_ten::scale(digits, static_cast<int>(scale)));
+    // The chain scales the digits filled up to eighteen.
+    int digits = 1;
+    while (digits < significant_digits_kept && whole >= powers_of_ten_up_to_18[digits]) {
+        ++digits;
+    }
+    const std::int64_t scale = std::clamp(power + digits - significant_digits_kept, lowest_scale,
+                                          highest_scale);
+    const ExtendedMagnitude filled = magnitude_of_whole(
+        whole * powers_of_ten_up_to_18[significant_digits_kept - digits]);
+    const double magnitude = to_double(powers_of_ten::scale(filled, static_cast<int>(scale)));
     if (!std::isfinite(magnitude)) {
         raise_failure(error_overflow);
     }
-    return record.negative ? -magnitude : magnitude;
+    return negative ? -magnitude : magnitude;
 }
 
 // "%" and "&" hold the value to a 16- or 32-bit integer's range; "#", "!" and others take it
@@ -437,6 +592,9 @@ double radix_value(const RadixRecord& record) {
 } // namespace
 
 double parse_number(std::string_view text) {
+    if (ShortDecimal number; text.size() - 4 <= 24 - 4 && read_short(text.data(), text.size(), number)) {
+        return scaled_value(number.whole, number.power, number.negative);
+    }
     std::size_t start = 0;
     while (start < text.size() &&
            (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
@@ -449,7 +607,8 @@ double parse_number(std::string_view text) {
     if (!read_plain(text.data(), text.data() + start, text.data() + text.size(), record)) {
         record = DecimalReader(text, start).read();
     }
-    const double value = scaled_value(record);
+    const double value = scaled_value(
+        record.whole, record.exponent + record.point_position - record.kept, record.negative);
     check_decimal_suffix(record, value);
     return value;
 }
