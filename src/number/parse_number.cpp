@@ -2,6 +2,7 @@
 // says (sign, digits, point, exponent, suffix), the record's digits are scaled into a double, and
 // the suffix is checked against that double. The radix form (after "&") has stages of its own.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -185,6 +186,35 @@ struct ShortDecimal {
     bool negative;
 };
 
+// What the short reader asks of a byte, one bit a question.
+enum ByteClass : std::uint8_t {
+    leading_blank = 1, // passed over before the number
+    trailing_blank = 2, // passed over after it
+    sign_byte = 4,
+    exponent_byte = 8,
+};
+
+constexpr std::array<std::uint8_t, 256> byte_classes = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (const char c : {' ', '\t', '\n'}) {
+        classes[static_cast<unsigned char>(c)] |= leading_blank;
+    }
+    for (const char c : {' ', '\t', '\r', '\n'}) {
+        classes[static_cast<unsigned char>(c)] |= trailing_blank;
+    }
+    for (const char c : {'+', '-'}) {
+        classes[static_cast<unsigned char>(c)] |= sign_byte;
+    }
+    for (const char c : {'E', 'e', 'D', 'd'}) {
+        classes[static_cast<unsigned char>(c)] |= exponent_byte;
+    }
+    return classes;
+}();
+
+bool is_a(char c, ByteClass byte_class) {
+    return (byte_classes[static_cast<unsigned char>(c)] & byte_class) != 0;
+}
+
 std::uint64_t load_four(const char* text) {
     std::uint32_t bytes = 0;
     std::memcpy(&bytes, text, sizeof bytes);
@@ -227,11 +257,10 @@ template <typename BytesFrom>
     const auto run = [digits](unsigned at) {
         return static_cast<unsigned>(std::countr_one(digits >> at));
     };
-    const char first = text[0];
-    const unsigned lead = first == ' ' || first == '\t' || first == '\n' ? 1 : 0;
+    const unsigned lead = is_a(text[0], leading_blank) ? 1 : 0;
     const char sign = text[lead];
     number.negative = sign == '-';
-    const unsigned integer = lead + (sign == '+' || sign == '-' ? 1 : 0);
+    const unsigned integer = lead + (is_a(sign, sign_byte) ? 1 : 0);
     const unsigned integer_digits = run(integer);
     unsigned at = integer + integer_digits;
     unsigned fraction_digits = 0;
@@ -244,9 +273,9 @@ template <typename BytesFrom>
         return false;
     }
     std::int64_t exponent = 0;
-    if (const char letter = static_cast<char>(byte(at) | 0x20); letter == 'e' || letter == 'd') {
+    if (is_a(byte(at), exponent_byte)) {
         const char exponent_sign = byte(++at);
-        at += exponent_sign == '+' || exponent_sign == '-' ? 1 : 0;
+        at += is_a(exponent_sign, sign_byte) ? 1 : 0;
         const unsigned exponent_digits = run(at);
         if (exponent_digits > 4) {
             return false;
@@ -256,28 +285,35 @@ template <typename BytesFrom>
         at += exponent_digits;
     }
     for (; at < size; ++at) {
-        if (!passed_over(text[at])) {
+        if (!is_a(text[at], trailing_blank)) {
             return false;
         }
     }
-    // Eight digits of the mantissa at a time, the point taken out: those before it from the
-    // bytes as they stand, those after it from the bytes one further on.
-    const auto eight_digits = [&](unsigned from) {
-        const std::uint64_t before_point = first_bytes(std::min(integer_digits - std::min(integer_digits, from), 8u));
-        return (bytes_from(integer + from) & before_point) |
-               (bytes_from(integer + from + 1) & ~before_point);
-    };
-    std::uint64_t whole = leading_value(eight_digits(0), static_cast<int>(std::min(mantissa_digits, 8u)));
-    if (mantissa_digits > 8) {
-        whole = whole * powers_of_ten_up_to_18[mantissa_digits - 8] +
-                leading_value(eight_digits(8), static_cast<int>(mantissa_digits - 8));
+    // The mantissa's digits eight at a time, the point taken out: those before it from the bytes
+    // as they stand, those after it from the bytes one further on.
+    const std::uint64_t first_eight = bytes_from(integer);
+    const std::uint64_t before_point = first_bytes(std::min(integer_digits, 8u));
+    if (mantissa_digits < 8) {
+        number.whole =
+            leading_value((first_eight & before_point) | ((first_eight >> 8) & ~before_point),
+                          static_cast<int>(mantissa_digits));
+    } else {
+        const std::uint64_t high = leading_value(
+            (first_eight & before_point) | (bytes_from(integer + 1) & ~before_point), 8);
+        std::uint64_t next_eight = bytes_from(integer + 9);
+        if (integer_digits > 8) {
+            const std::uint64_t still_before = first_bytes(integer_digits - 8);
+            next_eight = (bytes_from(integer + 8) & still_before) | (next_eight & ~still_before);
+        }
+        number.whole = high * powers_of_ten_up_to_18[mantissa_digits - 8] +
+                       leading_value(next_eight, static_cast<int>(mantissa_digits - 8));
     }
-    number.whole = whole;
     number.power = exponent - fraction_digits;
     return true;
 }
 
-bool read_short(const char* text, std::size_t size, ShortDecimal& number) {
+[[gnu::always_inline]] inline bool read_short(const char* text, std::size_t size,
+                                              ShortDecimal& number) {
     if (size >= 16) {
         const std::size_t past_end = 4 * (24 - size);
         const unsigned digits = digit_bits(load_eight(text)) | digit_bits(load_eight(text + 8)) << 8 |
@@ -446,43 +482,50 @@ private:
     const char* end_;
 };
 
-// whole x 10^power with the sign, rounded to a double; "Overflow" beyond the double range. Zero,
-// without sign, when no digit is significant.
-double scaled_value(std::uint64_t whole, std::int64_t power, bool negative) {
-    if (whole == 0) {
-        return 0;
+// whole x 10^power with the sign where the product of whole, normalised, and its power's single
+// table entry decides the double: false near halfway and near the ends of the normal range.
+[[gnu::always_inline]] inline bool one_product_value(std::uint64_t whole, std::int64_t power,
+                                                     bool negative, double& value) {
+    if (power < powers_of_ten::single_lowest || power > powers_of_ten::single_highest) {
+        return false;
     }
+    const ExtendedMagnitude digits = magnitude_of_whole(whole);
+    const ExtendedMagnitude entry =
+        powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)];
+    // The product's top 64 bits before the rounding to 64 bits, which adds at most one unit:
+    // with the window near halfway one unit wider below than the rounded product's in
+    // value_near_halfway, and one step less at the top of the range, the rounded product passes
+    // that check too and rounds to the same double.
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(digits.significand) * entry.significand;
+    const auto high = static_cast<std::uint64_t>(product >> 64);
+    const std::uint64_t top_clear = (high >> 63) ^ 1;
+    const std::uint64_t top =
+        (high << top_clear) | ((static_cast<std::uint64_t>(product) >> 63) & top_clear);
+    const auto beyond_double = static_cast<std::uint32_t>(top & 0x7FF);
+    const int biased = digits.power + entry.power + 64 - static_cast<int>(top_clear) + 63 + 1023;
+    if (beyond_double - (0x400 - 33) < 65 || static_cast<unsigned>(biased - 2) >= 0x7FD - 2) {
+        return false;
+    }
+    const std::uint64_t kept = (top >> 11) + ((top >> 10) & 1);
+    value = talmeron::bit_cast<double>((static_cast<std::uint64_t>(biased - 1) << 52) + kept +
+                                       (static_cast<std::uint64_t>(negative) << 63));
+    return true;
+}
+
+// The scaling where one product may not decide: the product rounded to 64 bits, and where that
+// lies near halfway or near the ends of the normal range, the chain of powers.
+[[gnu::noinline]] double value_near_halfway(std::uint64_t whole, std::int64_t power,
+                                            bool negative) {
     // The digits as they stand times one power's own entry lies within 2 units of the last place
     // of the exact value, the chain of up to three products below within 6 (each table entry and
     // each product rounded by at most half a unit): both round to the same double unless a
     // halfway point lies within 8 units (16 across a binade's edge) of the one product, or the
     // result is near the ends of the normal range.
     if (power >= powers_of_ten::single_lowest && power <= powers_of_ten::single_highest) {
-        const ExtendedMagnitude digits = magnitude_of_whole(whole);
-        const ExtendedMagnitude entry =
-            powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)];
-        {
-            // The product's top 64 bits before their rounding, which adds at most one unit: one
-            // more below the window near halfway, and one less at the top of the range, and the
-            // rounded product would pass the check below and round to the same double.
-            const unsigned __int128 product =
-                static_cast<unsigned __int128>(digits.significand) * entry.significand;
-            const auto high = static_cast<std::uint64_t>(product >> 64);
-            const std::uint64_t top_clear = (high >> 63) ^ 1;
-            const std::uint64_t top =
-                (high << top_clear) | ((static_cast<std::uint64_t>(product) >> 63) & top_clear);
-            const auto beyond_double = static_cast<std::uint32_t>(top & 0x7FF);
-            const int biased =
-                digits.power + entry.power + 64 - static_cast<int>(top_clear) + 63 + 1023;
-            if (beyond_double - (0x400 - 33) >= 65 &&
-                static_cast<unsigned>(biased - 2) < 0x7FD - 2) {
-                const std::uint64_t kept = (top >> 11) + ((top >> 10) & 1);
-                const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + kept +
-                                           (static_cast<std::uint64_t>(negative) << 63);
-                return talmeron::bit_cast<double>(bits);
-            }
-        }
-        const ExtendedMagnitude guess = times(digits, entry);
+        const ExtendedMagnitude guess = times(
+            magnitude_of_whole(whole),
+            powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)]);
         const auto beyond_double = static_cast<std::uint32_t>(guess.significand & 0x7FF);
         const int biased = guess.power + 63 + 1023;
         if (beyond_double - (0x400 - 32) >= 64 && static_cast<unsigned>(biased - 2) <= 0x7FD - 2) {
@@ -507,6 +550,19 @@ double scaled_value(std::uint64_t whole, std::int64_t power, bool negative) {
         raise_failure(error_overflow);
     }
     return negative ? -magnitude : magnitude;
+}
+
+// whole x 10^power with the sign, rounded to a double; "Overflow" beyond the double range. Zero,
+// without sign, when no digit is significant.
+[[gnu::always_inline]] inline double scaled_value(std::uint64_t whole, std::int64_t power,
+                                                  bool negative) {
+    if (whole == 0) {
+        return 0;
+    }
+    if (double value = 0; one_product_value(whole, power, negative, value)) {
+        return value;
+    }
+    return value_near_halfway(whole, power, negative);
 }
 
 // "%" and "&" hold the value to a 16- or 32-bit integer's range; "#", "!" and others take it
@@ -589,12 +645,8 @@ double radix_value(const RadixRecord& record) {
     return result;
 }
 
-} // namespace
-
-double parse_number(std::string_view text) {
-    if (ShortDecimal number; text.size() - 4 <= 24 - 4 && read_short(text.data(), text.size(), number)) {
-        return scaled_value(number.whole, number.power, number.negative);
-    }
+// Any text but the short ones of the common kind.
+[[gnu::noinline]] double parse_any(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() &&
            (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
@@ -611,6 +663,15 @@ double parse_number(std::string_view text) {
         record.whole, record.exponent + record.point_position - record.kept, record.negative);
     check_decimal_suffix(record, value);
     return value;
+}
+
+} // namespace
+
+double parse_number(std::string_view text) {
+    if (ShortDecimal number; text.size() - 4 <= 24 - 4 && read_short(text.data(), text.size(), number)) {
+        return scaled_value(number.whole, number.power, number.negative);
+    }
+    return parse_any(text);
 }
 
 } // namespace talmeron
