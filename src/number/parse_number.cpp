@@ -234,12 +234,12 @@ std::uint64_t four_at(const char* text, std::size_t first, std::size_t size) {
 
 // One bit a byte, first byte lowest: which of the eight bytes are decimal digits.
 unsigned digit_bits(std::uint64_t bytes) {
-    constexpr std::uint64_t low_seven = 0x7F7F7F7F7F7F7F7F;
-    const std::uint64_t seven = bytes & low_seven;
-    // The top bit of each byte: at least 0x30, then above 0x39, without carries between bytes.
-    const std::uint64_t digits =
-        (seven + 0x5050505050505050) & ~(seven + 0x4646464646464646) & ~bytes & ~low_seven;
-    return static_cast<unsigned>(((digits >> 7) * 0x0102040810204080) >> 56);
+    // A digit's byte less 0x30 is below 10: its top bit clear, and still clear with 0x76 added
+    // to its lower seven, which carries into no other byte.
+    const std::uint64_t less = bytes ^ 0x3030303030303030;
+    const std::uint64_t not_digits = less | ((less & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676);
+    // Each top bit gathered into the top byte, bit i from byte i.
+    return static_cast<unsigned>(((~not_digits & 0x8080808080808080) * 0x0002040810204081) >> 56);
 }
 
 // The bytes of the first `count` (0 to 8) set, as a mask.
@@ -274,8 +274,12 @@ template <typename BytesFrom>
     }
     std::int64_t exponent = 0;
     if (is_a(byte(at), exponent_byte)) {
+        // A branch on whether a sign follows, which the free form always writes, rather than a
+        // step that waits for the byte.
         const char exponent_sign = byte(++at);
-        at += is_a(exponent_sign, sign_byte) ? 1 : 0;
+        if (exponent_sign == '+' || exponent_sign == '-') {
+            ++at;
+        }
         const unsigned exponent_digits = run(at);
         if (exponent_digits > 4) {
             return false;
