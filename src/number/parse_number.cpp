@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/runtime_failure.hpp"
 #include "number/extended_magnitude.hpp"
@@ -186,24 +189,16 @@ struct ShortDecimal {
     bool negative;
 };
 
-// What the short reader asks of a byte, one bit a question.
+// What the short reader asks of a byte after the number's first digit, one bit a question.
 enum ByteClass : std::uint8_t {
-    leading_blank = 1, // passed over before the number
-    trailing_blank = 2, // passed over after it
-    sign_byte = 4,
-    exponent_byte = 8,
+    trailing_blank = 1, // passed over after the number
+    exponent_byte = 2,
 };
 
 constexpr std::array<std::uint8_t, 256> byte_classes = [] {
     std::array<std::uint8_t, 256> classes{};
-    for (const char c : {' ', '\t', '\n'}) {
-        classes[static_cast<unsigned char>(c)] |= leading_blank;
-    }
     for (const char c : {' ', '\t', '\r', '\n'}) {
         classes[static_cast<unsigned char>(c)] |= trailing_blank;
-    }
-    for (const char c : {'+', '-'}) {
-        classes[static_cast<unsigned char>(c)] |= sign_byte;
     }
     for (const char c : {'E', 'e', 'D', 'd'}) {
         classes[static_cast<unsigned char>(c)] |= exponent_byte;
@@ -232,6 +227,7 @@ std::uint64_t four_at(const char* text, std::size_t first, std::size_t size) {
     return load_four(text + from) >> (8 * std::min<std::size_t>(first - from, 4));
 }
 
+#if !defined(__SSE2__)
 // One bit a byte, first byte lowest: which of the eight bytes are decimal digits.
 unsigned digit_bits(std::uint64_t bytes) {
     // A digit's byte less 0x30 is below 10: its top bit clear, and still clear with 0x76 added
@@ -242,25 +238,44 @@ unsigned digit_bits(std::uint64_t bytes) {
     return static_cast<unsigned>(((~not_digits & 0x8080808080808080) * 0x0002040810204081) >> 56);
 }
 
+#endif
+
+// One bit a byte, first byte lowest: which of the sixteen bytes of two words, the first word's
+// bytes first, are decimal digits.
+unsigned digit_bits(std::uint64_t first, std::uint64_t second) {
+#if defined(__SSE2__)
+    const __m128i bytes =
+        _mm_set_epi64x(static_cast<long long>(second), static_cast<long long>(first));
+    // Moved so that the digits become the ten lowest signed byte values.
+    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
+    return static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-0x80 + 10)))));
+#else
+    return digit_bits(first) | digit_bits(second) << 8;
+#endif
+}
+
 // The bytes of the first `count` (0 to 8) set, as a mask.
 std::uint64_t first_bytes(unsigned count) {
     return ((std::uint64_t{1} << (4 * count)) << (4 * count)) - 1;
 }
 
-// `bytes_from(at)` gives the eight bytes from byte `at` of the text, zero past its end; `digits`
-// has one bit for each of the text's digit bytes.
-template <typename BytesFrom>
+// `bytes_from(at)` gives the eight bytes from byte `at` of the text, zero past its end, and
+// `bytes_near(at)` the same for `at` below 8; `digits` has one bit for each digit byte.
+template <typename BytesFrom, typename BytesNear>
 [[gnu::always_inline]] inline bool read_short_words(const char* text, std::size_t size,
                                                     unsigned digits, BytesFrom bytes_from,
-                                                    ShortDecimal& number) {
+                                                    BytesNear bytes_near, ShortDecimal& number) {
     const auto byte = [text, size](unsigned at) { return at < size ? text[at] : '\0'; };
     const auto run = [digits](unsigned at) {
         return static_cast<unsigned>(std::countr_one(digits >> at));
     };
-    const unsigned lead = is_a(text[0], leading_blank) ? 1 : 0;
+    // Compared rather than looked up: the first digit's place waits for these.
+    const char first = text[0];
+    const unsigned lead = first == ' ' || first == '\t' || first == '\n' ? 1 : 0;
     const char sign = text[lead];
     number.negative = sign == '-';
-    const unsigned integer = lead + (is_a(sign, sign_byte) ? 1 : 0);
+    const unsigned integer = lead + (sign == '+' || sign == '-' ? 1 : 0);
     const unsigned integer_digits = run(integer);
     unsigned at = integer + integer_digits;
     unsigned fraction_digits = 0;
@@ -295,7 +310,7 @@ template <typename BytesFrom>
     }
     // The mantissa's digits eight at a time, the point taken out: those before it from the bytes
     // as they stand, those after it from the bytes one further on.
-    const std::uint64_t first_eight = bytes_from(integer);
+    const std::uint64_t first_eight = bytes_near(integer); // at most a blank and a sign before
     const std::uint64_t before_point = first_bytes(std::min(integer_digits, 8u));
     if (mantissa_digits < 8) {
         number.whole =
@@ -303,7 +318,7 @@ template <typename BytesFrom>
                           static_cast<int>(mantissa_digits));
     } else {
         const std::uint64_t high = leading_value(
-            (first_eight & before_point) | (bytes_from(integer + 1) & ~before_point), 8);
+            (first_eight & before_point) | (bytes_near(integer + 1) & ~before_point), 8);
         std::uint64_t next_eight = bytes_from(integer + 9);
         if (integer_digits > 8) {
             const std::uint64_t still_before = first_bytes(integer_digits - 8);
@@ -316,29 +331,38 @@ template <typename BytesFrom>
     return true;
 }
 
-[[gnu::always_inline]] inline bool read_short(const char* text, std::size_t size,
-                                              ShortDecimal& number) {
-    if (size >= 16) {
-        const std::size_t past_end = 4 * (24 - size);
-        const unsigned digits = digit_bits(load_eight(text)) | digit_bits(load_eight(text + 8)) << 8 |
-                                digit_bits((load_eight(text + size - 8) >> past_end) >> past_end)
-                                    << 16;
-        const auto bytes_from = [text, size](unsigned at) {
-            const std::size_t from = std::min<std::size_t>(at, size - 8);
-            const std::size_t past = 4 * (at - from);
-            return (load_eight(text + from) >> past) >> past;
-        };
-        return read_short_words(text, size, digits, bytes_from, number);
-    }
+// Texts of 13 to 24 bytes: the words and the eight bytes from any place loaded from the text,
+// those that would reach past its end from eight bytes before it and moved down.
+bool read_short_long(const char* text, std::size_t size, ShortDecimal& number) {
+    const std::size_t second = std::min<std::size_t>(size - 8, 8);
+    const std::size_t second_past = 4 * (8 - second);
+    const std::size_t third_past = 4 * (24 - size); // all eight bytes for 16 bytes or fewer
+    const unsigned digits =
+        digit_bits(load_eight(text), (load_eight(text + second) >> second_past) >> second_past) |
+        digit_bits((load_eight(text + size - 8) >> third_past) >> third_past, 0) << 16;
+    const auto bytes_from = [text, size](unsigned at) {
+        const std::size_t from = std::min<std::size_t>(at, size - 8);
+        const std::size_t past = 4 * (at - from);
+        return (load_eight(text + from) >> past) >> past;
+    };
+    return read_short_words(text, size, digits, bytes_from, bytes_from, number);
+}
+
+// Texts of 4 to 12 bytes: their twelve bytes in two words, the eight from any place shifted out
+// of them.
+bool read_short_short(const char* text, std::size_t size, ShortDecimal& number) {
     const std::size_t second = std::min<std::size_t>(size - 4, 4);
     const std::uint64_t low = load_four(text) | load_four(text + second) << (8 * second);
-    const std::uint64_t high = four_at(text, 8, size) | four_at(text, 12, size) << 32;
-    const unsigned digits = digit_bits(low) | digit_bits(high) << 8;
+    const std::uint64_t high = four_at(text, 8, size);
     const auto bytes_from = [low, high](unsigned at) {
         return static_cast<std::uint64_t>(
             ((static_cast<unsigned __int128>(high) << 64) | low) >> (8 * at));
     };
-    return read_short_words(text, size, digits, bytes_from, number);
+    const auto bytes_near = [low, high](unsigned at) {
+        const unsigned shift = 8 * at;
+        return (low >> shift) | ((high << 1) << (63 - shift));
+    };
+    return read_short_words(text, size, digit_bits(low, high), bytes_from, bytes_near, number);
 }
 
 // The texts that the free form writes and people type, in one pass: [sign] digits [. digits]
@@ -669,11 +693,24 @@ double radix_value(const RadixRecord& record) {
     return value;
 }
 
+// Each length's short reader with the scaling behind it, apart, so that neither pays for the
+// other's registers.
+template <bool (*read)(const char*, std::size_t, ShortDecimal&)>
+[[gnu::noinline]] double parse_short(std::string_view text) {
+    if (ShortDecimal number; read(text.data(), text.size(), number)) {
+        return scaled_value(number.whole, number.power, number.negative);
+    }
+    return parse_any(text);
+}
+
 } // namespace
 
 double parse_number(std::string_view text) {
-    if (ShortDecimal number; text.size() - 4 <= 24 - 4 && read_short(text.data(), text.size(), number)) {
-        return scaled_value(number.whole, number.power, number.negative);
+    if (text.size() - 4 <= 12 - 4) {
+        return parse_short<read_short_short>(text);
+    }
+    if (text.size() - 13 <= 24 - 13) {
+        return parse_short<read_short_long>(text);
     }
     return parse_any(text);
 }
