@@ -294,18 +294,18 @@ template <typename BytesFrom, typename BytesNear>
     const unsigned integer_digits = run(integer);
     unsigned at = integer + integer_digits;
     unsigned fraction_digits = 0;
-    if (masks.points != 0) {
+    if (masks.points != 0) [[likely]] {
         // The fraction's length from the first point, without waiting for the integer's: the
         // point must follow the integer's digits.
         const auto point = static_cast<unsigned>(std::countr_zero(masks.points));
         fraction_digits = run(point + 1);
-        if (point != at) {
+        if (point != at) [[unlikely]] {
             return false;
         }
         at += 1 + fraction_digits;
     }
     const unsigned mantissa_digits = integer_digits + fraction_digits;
-    if (mantissa_digits > 16) {
+    if (mantissa_digits > 16) [[unlikely]] {
         return false;
     }
     std::int64_t exponent = 0;
@@ -317,7 +317,7 @@ template <typename BytesFrom, typename BytesNear>
             ++at;
         }
         const unsigned exponent_digits = run(at);
-        if (exponent_digits > 4) {
+        if (exponent_digits > 4) [[unlikely]] {
             return false;
         }
         exponent = leading_value(bytes_from(at), static_cast<int>(exponent_digits));
@@ -325,7 +325,7 @@ template <typename BytesFrom, typename BytesNear>
         at += exponent_digits;
     }
     for (; at < size; ++at) {
-        if (!is_a(text[at], trailing_blank)) {
+        if (!is_a(text[at], trailing_blank)) [[unlikely]] {
             return false;
         }
     }
@@ -606,10 +606,10 @@ private:
 // without sign, when no digit is significant.
 [[gnu::always_inline]] inline double scaled_value(std::uint64_t whole, std::int64_t power,
                                                   bool negative) {
-    if (whole == 0) {
+    if (whole == 0) [[unlikely]] {
         return 0;
     }
-    if (double value = 0; one_product_value(whole, power, negative, value)) {
+    if (double value = 0; one_product_value(whole, power, negative, value)) [[likely]] {
         return value;
     }
     return value_near_halfway(whole, power, negative);
