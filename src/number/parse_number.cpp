@@ -536,7 +536,8 @@ private:
 // table entry decides the double: false near halfway and near the ends of the normal range.
 [[gnu::always_inline]] inline bool one_product_value(std::uint64_t whole, std::int64_t power,
                                                      bool negative, double& value) {
-    if (power < powers_of_ten::single_lowest || power > powers_of_ten::single_highest) {
+    if (power < powers_of_ten::single_lowest || power > powers_of_ten::single_highest)
+        [[unlikely]] {
         return false;
     }
     const ExtendedMagnitude digits = magnitude_of_whole(whole);
@@ -554,7 +555,8 @@ private:
         (high << top_clear) | ((static_cast<std::uint64_t>(product) >> 63) & top_clear);
     const auto beyond_double = static_cast<std::uint32_t>(top & 0x7FF);
     const int biased = digits.power + entry.power + 64 - static_cast<int>(top_clear) + 63 + 1023;
-    if (beyond_double - (0x400 - 33) < 65 || static_cast<unsigned>(biased - 2) >= 0x7FD - 2) {
+    if (beyond_double - (0x400 - 33) < 65 || static_cast<unsigned>(biased - 2) >= 0x7FD - 2)
+        [[unlikely]] {
         return false;
     }
     const std::uint64_t kept = (top >> 11) + ((top >> 10) & 1);
@@ -719,7 +721,7 @@ double radix_value(const RadixRecord& record) {
 // other's registers.
 template <bool (*read)(const char*, std::size_t, ShortDecimal&)>
 [[gnu::noinline]] double parse_short(std::string_view text) {
-    if (ShortDecimal number; read(text.data(), text.size(), number)) {
+    if (ShortDecimal number; read(text.data(), text.size(), number)) [[likely]] {
         return scaled_value(number.whole, number.power, number.negative);
     }
     return parse_any(text);
