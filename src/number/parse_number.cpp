@@ -377,8 +377,8 @@ bool read_short_short(const char* text, std::size_t size, ShortDecimal& number) 
     const std::uint64_t low = load_four(text) | load_four(text + second) << (8 * second);
     const std::uint64_t high = four_at(text, 8, size);
     const auto bytes_from = [low, high](unsigned at) {
-        return static_cast<std::uint64_t>(
-            ((static_cast<unsigned __int128>(high) << 64) | low) >> (8 * at));
+        return static_cast<std::uint64_t>(((static_cast<unsigned __int128>(high) << 64) | low) >>
+                                          (8 * at));
     };
     const auto bytes_near = [low, high](unsigned at) {
         const unsigned shift = 8 * at;
@@ -518,10 +518,10 @@ private:
         while (is_digit(next())) {
             const std::uint64_t bytes = eight_ahead(begin_, at_, end_);
             const int count = leading_digits(bytes);
-            exponent = std::min(
-                exponent * static_cast<std::int64_t>(powers_of_ten_up_to_18[count]) +
-                    leading_value(bytes, count),
-                exponent_ceiling);
+            exponent =
+                std::min(exponent * static_cast<std::int64_t>(powers_of_ten_up_to_18[count]) +
+                             leading_value(bytes, count),
+                         exponent_ceiling);
             at_ += count;
         }
         record.exponent = negative ? -exponent : exponent;
@@ -593,10 +593,10 @@ private:
     while (digits < significant_digits_kept && whole >= powers_of_ten_up_to_18[digits]) {
         ++digits;
     }
-    const std::int64_t scale = std::clamp(power + digits - significant_digits_kept, lowest_scale,
-                                          highest_scale);
-    const ExtendedMagnitude filled = magnitude_of_whole(
-        whole * powers_of_ten_up_to_18[significant_digits_kept - digits]);
+    const std::int64_t scale =
+        std::clamp(power + digits - significant_digits_kept, lowest_scale, highest_scale);
+    const ExtendedMagnitude filled =
+        magnitude_of_whole(whole * powers_of_ten_up_to_18[significant_digits_kept - digits]);
     const double magnitude = to_double(powers_of_ten::scale(filled, static_cast<int>(scale)));
     if (!std::isfinite(magnitude)) {
         raise_failure(error_overflow);
