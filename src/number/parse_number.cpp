@@ -7,9 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "core/runtime_failure.hpp"
 #include "number/extended_magnitude.hpp"
@@ -227,47 +224,15 @@ std::uint64_t four_at(const char* text, std::size_t first, std::size_t size) {
     return load_four(text + from) >> (8 * std::min<std::size_t>(first - from, 4));
 }
 
-// One bit a byte, first byte lowest, for the sixteen bytes of two words, the first word's bytes
-// first: which are decimal digits, and which are points.
-struct ByteMasks {
-    unsigned digits;
-    unsigned points;
-};
-
-#if defined(__SSE2__)
-ByteMasks byte_masks(std::uint64_t first, std::uint64_t second) {
-    const __m128i bytes = _mm_unpacklo_epi64(_mm_cvtsi64_si128(static_cast<long long>(first)),
-                                             _mm_cvtsi64_si128(static_cast<long long>(second)));
-    // Moved so that the digits become the ten lowest signed byte values.
-    const __m128i moved = _mm_add_epi8(bytes, _mm_set1_epi8(static_cast<char>(0x80 - '0')));
-    const __m128i digits = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(-0x80 + 10)));
-    const __m128i points = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('.'));
-    return {static_cast<unsigned>(_mm_movemask_epi8(digits)),
-            static_cast<unsigned>(_mm_movemask_epi8(points))};
-}
-#else
-// Each byte's top bit gathered into the top byte, bit i from byte i.
-unsigned top_bits(std::uint64_t bytes) {
-    return static_cast<unsigned>(((bytes & 0x8080808080808080) * 0x0002040810204081) >> 56);
-}
-
-ByteMasks byte_masks(std::uint64_t bytes) {
-    constexpr std::uint64_t low_seven = 0x7F7F7F7F7F7F7F7F;
+// One bit a byte, first byte lowest: which of the eight bytes are decimal digits.
+unsigned digit_bits(std::uint64_t bytes) {
     // A digit's byte less 0x30 is below 10: its top bit clear, and still clear with 0x76 added
-    // to its lower seven, which carries into no other byte. A point's byte is 0 after the
-    // exclusive or: its top bit clear, and still clear with 0x7F added to its lower seven.
+    // to its lower seven, which carries into no other byte.
     const std::uint64_t less = bytes ^ 0x3030303030303030;
-    const std::uint64_t other = bytes ^ 0x2E2E2E2E2E2E2E2E;
-    return {top_bits(~(less | ((less & low_seven) + 0x7676767676767676))),
-            top_bits(~(other | ((other & low_seven) + low_seven)))};
+    const std::uint64_t not_digits = less | ((less & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676);
+    // Each top bit gathered into the top byte, bit i from byte i.
+    return static_cast<unsigned>(((~not_digits & 0x8080808080808080) * 0x0002040810204081) >> 56);
 }
-
-ByteMasks byte_masks(std::uint64_t first, std::uint64_t second) {
-    const ByteMasks low = byte_masks(first);
-    const ByteMasks high = byte_masks(second);
-    return {low.digits | high.digits << 8, low.points | high.points << 8};
-}
-#endif
 
 // The bytes of the first `count` (0 to 8) set, as a mask.
 std::uint64_t first_bytes(unsigned count) {
@@ -275,12 +240,11 @@ std::uint64_t first_bytes(unsigned count) {
 }
 
 // `bytes_from(at)` gives the eight bytes from byte `at` of the text, zero past its end, and
-// `bytes_near(at)` the same for `at` below 8; `masks` has one bit for each digit or point byte.
+// `bytes_near(at)` the same for `at` below 8; `digits` has one bit for each digit byte.
 template <typename BytesFrom, typename BytesNear>
 [[gnu::always_inline]] inline bool read_short_words(const char* text, std::size_t size,
-                                                    ByteMasks masks, BytesFrom bytes_from,
+                                                    unsigned digits, BytesFrom bytes_from,
                                                     BytesNear bytes_near, ShortDecimal& number) {
-    const unsigned digits = masks.digits;
     const auto byte = [text, size](unsigned at) { return at < size ? text[at] : '\0'; };
     const auto run = [digits](unsigned at) {
         return static_cast<unsigned>(std::countr_one(digits >> at));
@@ -294,14 +258,8 @@ template <typename BytesFrom, typename BytesNear>
     const unsigned integer_digits = run(integer);
     unsigned at = integer + integer_digits;
     unsigned fraction_digits = 0;
-    if (masks.points != 0) [[likely]] {
-        // The fraction's length from the first point, without waiting for the integer's: the
-        // point must follow the integer's digits.
-        const auto point = static_cast<unsigned>(std::countr_zero(masks.points));
-        fraction_digits = run(point + 1);
-        if (point != at) [[unlikely]] {
-            return false;
-        }
+    if (byte(at) == '.') [[likely]] {
+        fraction_digits = run(at + 1);
         at += 1 + fraction_digits;
     }
     const unsigned mantissa_digits = integer_digits + fraction_digits;
@@ -358,16 +316,16 @@ bool read_short_long(const char* text, std::size_t size, ShortDecimal& number) {
     const std::size_t second = std::min<std::size_t>(size - 8, 8);
     const std::size_t second_past = 4 * (8 - second);
     const std::size_t third_past = 4 * (24 - size); // all eight bytes for 16 bytes or fewer
-    const ByteMasks low =
-        byte_masks(load_eight(text), (load_eight(text + second) >> second_past) >> second_past);
-    const ByteMasks high = byte_masks((load_eight(text + size - 8) >> third_past) >> third_past, 0);
-    const ByteMasks masks{low.digits | high.digits << 16, low.points | high.points << 16};
+    const unsigned digits =
+        digit_bits(load_eight(text)) |
+        digit_bits((load_eight(text + second) >> second_past) >> second_past) << 8 |
+        digit_bits((load_eight(text + size - 8) >> third_past) >> third_past) << 16;
     const auto bytes_from = [text, size](unsigned at) {
         const std::size_t from = std::min<std::size_t>(at, size - 8);
         const std::size_t past = 4 * (at - from);
         return (load_eight(text + from) >> past) >> past;
     };
-    return read_short_words(text, size, masks, bytes_from, bytes_from, number);
+    return read_short_words(text, size, digits, bytes_from, bytes_from, number);
 }
 
 // Texts of 4 to 12 bytes: their twelve bytes in two words, the eight from any place shifted out
@@ -384,7 +342,8 @@ bool read_short_short(const char* text, std::size_t size, ShortDecimal& number) 
         const unsigned shift = 8 * at;
         return (low >> shift) | ((high << 1) << (63 - shift));
     };
-    return read_short_words(text, size, byte_masks(low, high), bytes_from, bytes_near, number);
+    return read_short_words(text, size, digit_bits(low) | digit_bits(high) << 8, bytes_from,
+                            bytes_near, number);
 }
 
 // The texts that the free form writes and people type, in one pass: [sign] digits [. digits]
