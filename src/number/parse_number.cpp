@@ -502,10 +502,15 @@ private:
     const ExtendedMagnitude digits = magnitude_of_whole(whole);
     const ExtendedMagnitude entry =
         powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)];
-    // The product's top 64 bits before the rounding to 64 bits, which adds at most one unit:
-    // with the window near halfway one unit wider below than the rounded product's in
-    // value_near_halfway, and one step less at the top of the range, the rounded product passes
-    // that check too and rounds to the same double.
+    // `top` is the product's top 64 bits before their rounding, which adds r = 0 or 1 unit, or
+    // carries out of all ones into 2^63 with the power one up. value_near_halfway's check takes
+    // the rounded product when its 11 bits below the double's lie outside [0x3E0, 0x420) and its
+    // biased exponent within [2, 0x7FD]. This one starts its window one lower, at 0x3DF, and its
+    // exponent stops one lower, at 0x7FC. Whatever passes it passes that one: the 11 bits plus r
+    // stay outside the window (0x7FF + 1 wraps to 0), and a carry out leaves the exponent at most
+    // 0x7FD. Both round by adding half a double's unit and cutting, which differs only for 11
+    // bits of 0x3FF, inside the window, and a carry out gives (biased + 1) << 52 either way. So
+    // the bits are those of the rounded product, by construction rather than by error bounds.
     const unsigned __int128 product =
         static_cast<unsigned __int128>(digits.significand) * entry.significand;
     const auto high = static_cast<std::uint64_t>(product >> 64);
