@@ -282,9 +282,13 @@ template <typename BytesFrom, typename BytesNear>
         exponent = exponent_sign == '-' ? -exponent : exponent;
         at += exponent_digits;
     }
+    // Blanks to the end: the free form writes one.
     for (; at < size; ++at) {
         if (!is_a(text[at], trailing_blank)) [[unlikely]] {
             return false;
+        }
+        if (at + 1 == size) [[likely]] {
+            break;
         }
     }
     // The mantissa's digits eight at a time, the point taken out: those before it from the bytes
