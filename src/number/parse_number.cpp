@@ -295,7 +295,7 @@ template <typename BytesFrom, typename BytesNear>
     // as they stand, those after it from the bytes one further on.
     const std::uint64_t first_eight = bytes_near(integer); // at most a blank and a sign before
     const std::uint64_t before_point = first_bytes(std::min(integer_digits, 8u));
-    if (mantissa_digits < 8) {
+    if (mantissa_digits < 8) [[likely]] {
         number.whole =
             leading_value((first_eight & before_point) | ((first_eight >> 8) & ~before_point),
                           static_cast<int>(mantissa_digits));
