@@ -213,17 +213,6 @@ std::uint64_t load_four(const char* text) {
     return bytes;
 }
 
-// Bytes `first` to `first` + 3 of a text of `size` (at least 4) bytes, zero past its end: the
-// four bytes that end the text moved down to drop those before `first`. The compiler is kept from
-// branching on where the four are taken, which a text's length does not predict.
-std::uint64_t four_at(const char* text, std::size_t first, std::size_t size) {
-    std::size_t from = std::min(first, size - 4);
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
-    asm("" : "+r"(from));
-#endif
-    return load_four(text + from) >> (8 * std::min<std::size_t>(first - from, 4));
-}
-
 // One bit a byte, first byte lowest: which of the eight bytes are decimal digits.
 unsigned digit_bits(std::uint64_t bytes) {
     // A digit's byte less 0x30 is below 10: its top bit clear, and still clear with 0x76 added
@@ -337,7 +326,10 @@ bool read_short_long(const char* text, std::size_t size, ShortDecimal& number) {
 bool read_short_short(const char* text, std::size_t size, ShortDecimal& number) {
     const std::size_t second = std::min<std::size_t>(size - 4, 4);
     const std::uint64_t low = load_four(text) | load_four(text + second) << (8 * second);
-    const std::uint64_t high = four_at(text, 8, size);
+    // Bytes 8 to 11: the four that end the text moved down past its end, all of them below 9
+    // bytes.
+    const std::size_t past_end = 4 * (12 - size);
+    const std::uint64_t high = (load_four(text + size - 4) >> past_end) >> past_end;
     const auto bytes_from = [low, high](unsigned at) {
         return static_cast<std::uint64_t>(((static_cast<unsigned __int128>(high) << 64) | low) >>
                                           (8 * at));
