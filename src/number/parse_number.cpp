@@ -58,8 +58,8 @@ int leading_digits(std::uint64_t bytes) {
 }
 
 // The value of the first `count` (0 to 8) bytes, all digits: moved to the top of the word, the
-// bytes below them zero, and combined pairwise within the word. The shift is taken in two halves,
-// since none of 64 bits is defined.
+// bytes below them zero, and combined pairwise within the word. The shift is taken in two halves:
+// one by all 64 bits, for no digit, is undefined.
 std::uint32_t leading_value(std::uint64_t bytes, int count) {
     const int half_shift = 4 * (8 - count);
     std::uint64_t value = ((bytes - 0x3030303030303030) << half_shift) << half_shift;
@@ -186,7 +186,7 @@ struct ShortDecimal {
     bool negative;
 };
 
-// What the short reader asks of a byte after the number's first digit, one bit a question.
+// What the short reader asks of a byte after the mantissa, one bit a question.
 enum ByteClass : std::uint8_t {
     trailing_blank = 1, // passed over after the number
     exponent_byte = 2,
