@@ -31,6 +31,12 @@ TYPED_NUMBERS = {
     "trailing_text": b"1.2.3",
     "many_digits": b"0.000000000000000000012345678901234567890123E-5",
     "line_ends": b"\t\n7\r\n",
+    "free_form_exponent": b" 1.234567890123456D+123 ",
+    "free_form_negative": b"-6.338570992185582D-273 ",
+    "navigator_minutes": b" 57.9309 ",
+    "sixteen_digits": b"1234567890.123456",
+    "seventeen_digits": b"12345678901.234567",
+    "exponent_of_five_digits": b"1E00005",
 }
 
 DOUBLES = {

@@ -1,6 +1,7 @@
 // Arbitrary bytes as a typed number: the parse either yields a finite double or fails with
-// "Overflow" or "Type mismatch", and a plain decimal text reads within one unit in the last place
-// of the double nearest to it.
+// "Overflow" or "Type mismatch", a plain decimal text reads within one unit in the last place
+// of the double nearest to it, and blanks after a text or one before it change nothing (with
+// blanks enough for more than 24 bytes a short text is read by the general reader).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -11,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "number/number_text.hpp"
 #include "core/runtime_failure.hpp"
+#include "number/number_text.hpp"
 
 namespace talmeron {
 namespace {
@@ -111,6 +112,22 @@ void check_against_strtod(std::string_view text, const Outcome& outcome) {
     }
 }
 
+bool same(const Outcome& a, const Outcome& b) {
+    if (a.value.has_value() != b.value.has_value() || a.error_number != b.error_number) {
+        return false;
+    }
+    return !a.value || std::memcmp(&*a.value, &*b.value, sizeof(double)) == 0;
+}
+
+void check_against_blanks(std::string_view text, const Outcome& outcome) {
+    std::string padded(text);
+    padded.append(25, ' ');
+    if (!same(outcome, parse_checked(padded)) ||
+        !same(outcome, parse_checked(" " + std::string(text)))) {
+        __builtin_trap();
+    }
+}
+
 } // namespace
 } // namespace talmeron
 
@@ -118,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace talmeron;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const Outcome outcome = parse_checked(text);
+    check_against_blanks(text, outcome);
     if (is_plain_decimal(text)) {
         check_against_strtod(text, outcome);
     }

@@ -2,6 +2,7 @@
 // says (sign, digits, point, exponent, suffix), the record's digits are scaled into a double, and
 // the suffix is checked against that double. The radix form (after "&") has stages of its own.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -56,10 +57,12 @@ int leading_digits(std::uint64_t bytes) {
     return nonzero == 0 ? 8 : std::countr_zero(nonzero) / 8;
 }
 
-// The value of the first `count` (1 to 8) bytes, all digits: moved to the top of the word, the
-// bytes below them zero, and combined pairwise within the word.
+// The value of the first `count` (0 to 8) bytes, all digits: moved to the top of the word, the
+// bytes below them zero, and combined pairwise within the word. The shift is taken in two halves:
+// one by all 64 bits, for no digit, is undefined.
 std::uint32_t leading_value(std::uint64_t bytes, int count) {
-    std::uint64_t value = (bytes - 0x3030303030303030) << (8 * (8 - count));
+    const int half_shift = 4 * (8 - count);
+    std::uint64_t value = ((bytes - 0x3030303030303030) << half_shift) << half_shift;
     value = value * 10 + (value >> 8); // each pair of digits
     value = ((value & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
              ((value >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
@@ -93,8 +96,25 @@ std::uint64_t eight_ahead(const char* begin, const char* at, const char* end) {
     return byte(0) | byte(left / 2) | byte(left - 1);
 }
 
-constexpr std::uint32_t small_powers[] = {1,      10,      100,      1000,     10000,
-                                          100000, 1000000, 10000000, 100000000};
+constexpr std::uint64_t powers_of_ten_up_to_18[] = {1,
+                                                    10,
+                                                    100,
+                                                    1000,
+                                                    10000,
+                                                    100000,
+                                                    1000000,
+                                                    10000000,
+                                                    100000000,
+                                                    1000000000,
+                                                    10000000000,
+                                                    100000000000,
+                                                    1000000000000,
+                                                    10000000000000,
+                                                    100000000000000,
+                                                    1000000000000000,
+                                                    10000000000000000,
+                                                    100000000000000000,
+                                                    1000000000000000000};
 
 // What a decimal text says, before any arithmetic.
 struct DecimalRecord {
@@ -114,7 +134,7 @@ struct DecimalRecord {
 // The first 18 significant digits of a run are kept; `count` digits start the eight bytes.
 void keep_digits(DecimalRecord& record, std::uint64_t bytes, int count) {
     if (const int taken = std::min(count, significant_digits_kept - record.kept); taken > 0) {
-        record.whole = record.whole * small_powers[taken] + leading_value(bytes, taken);
+        record.whole = record.whole * powers_of_ten_up_to_18[taken] + leading_value(bytes, taken);
         record.kept += taken;
     }
 }
@@ -153,6 +173,173 @@ const char* read_fraction_run(const char* begin, const char* at, const char* end
         return read_digit_run(begin, at, end, record);
     }
     return read_scalar_run(at, end, record);
+}
+
+// The texts of 4 to 24 bytes of the common kind, a word at a time: at most one blank before,
+// [sign] digits [. digits] [E or D [sign] digits] with at most 16 digits before the exponent
+// and 4 in it, and blanks after. Such a record is whole x 10^power with its sign: no suffix and
+// no digit dropped. The runs' lengths come from a mask of the digit bytes and their digits'
+// values from words, so that neither takes a branch on the number of digits.
+struct ShortDecimal {
+    std::uint64_t whole;
+    std::int64_t power;
+    bool negative;
+};
+
+// What the short reader asks of a byte after the mantissa, one bit a question.
+enum ByteClass : std::uint8_t {
+    trailing_blank = 1, // passed over after the number
+    exponent_byte = 2,
+};
+
+constexpr std::array<std::uint8_t, 256> byte_classes = [] {
+    std::array<std::uint8_t, 256> classes{};
+    for (const char c : {' ', '\t', '\r', '\n'}) {
+        classes[static_cast<unsigned char>(c)] |= trailing_blank;
+    }
+    for (const char c : {'E', 'e', 'D', 'd'}) {
+        classes[static_cast<unsigned char>(c)] |= exponent_byte;
+    }
+    return classes;
+}();
+
+bool is_a(char c, ByteClass byte_class) {
+    return (byte_classes[static_cast<unsigned char>(c)] & byte_class) != 0;
+}
+
+std::uint64_t load_four(const char* text) {
+    std::uint32_t bytes = 0;
+    std::memcpy(&bytes, text, sizeof bytes);
+    return bytes;
+}
+
+// One bit a byte, first byte lowest: which of the eight bytes are decimal digits.
+unsigned digit_bits(std::uint64_t bytes) {
+    // A digit's byte less 0x30 is below 10: its top bit clear, and still clear with 0x76 added
+    // to its lower seven, which carries into no other byte.
+    const std::uint64_t less = bytes ^ 0x3030303030303030;
+    const std::uint64_t not_digits = less | ((less & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676);
+    // Each top bit gathered into the top byte, bit i from byte i.
+    return static_cast<unsigned>(((~not_digits & 0x8080808080808080) * 0x0002040810204081) >> 56);
+}
+
+// The bytes of the first `count` (0 to 8) set, as a mask.
+std::uint64_t first_bytes(unsigned count) {
+    return ((std::uint64_t{1} << (4 * count)) << (4 * count)) - 1;
+}
+
+// `bytes_from(at)` gives the eight bytes from byte `at` of the text, zero past its end, and
+// `bytes_near(at)` the same for `at` below 8; `digits` has one bit for each digit byte.
+template <typename BytesFrom, typename BytesNear>
+[[gnu::always_inline]] inline bool read_short_words(const char* text, std::size_t size,
+                                                    unsigned digits, BytesFrom bytes_from,
+                                                    BytesNear bytes_near, ShortDecimal& number) {
+    const auto byte = [text, size](unsigned at) { return at < size ? text[at] : '\0'; };
+    const auto run = [digits](unsigned at) {
+        return static_cast<unsigned>(std::countr_one(digits >> at));
+    };
+    // Compared rather than looked up: the first digit's place waits for these.
+    const char first = text[0];
+    const unsigned lead = first == ' ' || first == '\t' || first == '\n' ? 1 : 0;
+    const char sign = text[lead];
+    number.negative = sign == '-';
+    const unsigned integer = lead + (sign == '+' || sign == '-' ? 1 : 0);
+    const unsigned integer_digits = run(integer);
+    unsigned at = integer + integer_digits;
+    unsigned fraction_digits = 0;
+    if (byte(at) == '.') [[likely]] {
+        fraction_digits = run(at + 1);
+        at += 1 + fraction_digits;
+    }
+    const unsigned mantissa_digits = integer_digits + fraction_digits;
+    if (mantissa_digits > 16) [[unlikely]] {
+        return false;
+    }
+    std::int64_t exponent = 0;
+    if (is_a(byte(at), exponent_byte)) {
+        // A branch on whether a sign follows, which the free form always writes, rather than a
+        // step that waits for the byte.
+        const char exponent_sign = byte(++at);
+        if (exponent_sign == '+' || exponent_sign == '-') {
+            ++at;
+        }
+        const unsigned exponent_digits = run(at);
+        if (exponent_digits > 4) [[unlikely]] {
+            return false;
+        }
+        exponent = leading_value(bytes_from(at), static_cast<int>(exponent_digits));
+        exponent = exponent_sign == '-' ? -exponent : exponent;
+        at += exponent_digits;
+    }
+    // Blanks to the end: the free form writes one.
+    for (; at < size; ++at) {
+        if (!is_a(text[at], trailing_blank)) [[unlikely]] {
+            return false;
+        }
+        if (at + 1 == size) [[likely]] {
+            break;
+        }
+    }
+    // The mantissa's digits eight at a time, the point taken out: those before it from the bytes
+    // as they stand, those after it from the bytes one further on.
+    const std::uint64_t first_eight = bytes_near(integer); // at most a blank and a sign before
+    const std::uint64_t before_point = first_bytes(std::min(integer_digits, 8u));
+    if (mantissa_digits < 8) [[likely]] {
+        number.whole =
+            leading_value((first_eight & before_point) | ((first_eight >> 8) & ~before_point),
+                          static_cast<int>(mantissa_digits));
+    } else {
+        const std::uint64_t high = leading_value(
+            (first_eight & before_point) | (bytes_near(integer + 1) & ~before_point), 8);
+        std::uint64_t next_eight = bytes_from(integer + 9);
+        if (integer_digits > 8) {
+            const std::uint64_t still_before = first_bytes(integer_digits - 8);
+            next_eight = (bytes_from(integer + 8) & still_before) | (next_eight & ~still_before);
+        }
+        number.whole = high * powers_of_ten_up_to_18[mantissa_digits - 8] +
+                       leading_value(next_eight, static_cast<int>(mantissa_digits - 8));
+    }
+    number.power = exponent - fraction_digits;
+    return true;
+}
+
+// Texts of 13 to 24 bytes: the words and the eight bytes from any place loaded from the text,
+// those that would reach past its end from eight bytes before it and moved down.
+bool read_short_long(const char* text, std::size_t size, ShortDecimal& number) {
+    const std::size_t second = std::min<std::size_t>(size - 8, 8);
+    const std::size_t second_past = 4 * (8 - second);
+    const std::size_t third_past = 4 * (24 - size); // all eight bytes for 16 bytes or fewer
+    const unsigned digits =
+        digit_bits(load_eight(text)) |
+        digit_bits((load_eight(text + second) >> second_past) >> second_past) << 8 |
+        digit_bits((load_eight(text + size - 8) >> third_past) >> third_past) << 16;
+    const auto bytes_from = [text, size](unsigned at) {
+        const std::size_t from = std::min<std::size_t>(at, size - 8);
+        const std::size_t past = 4 * (at - from);
+        return (load_eight(text + from) >> past) >> past;
+    };
+    return read_short_words(text, size, digits, bytes_from, bytes_from, number);
+}
+
+// Texts of 4 to 12 bytes: their twelve bytes in two words, the eight from any place shifted out
+// of them.
+bool read_short_short(const char* text, std::size_t size, ShortDecimal& number) {
+    const std::size_t second = std::min<std::size_t>(size - 4, 4);
+    const std::uint64_t low = load_four(text) | load_four(text + second) << (8 * second);
+    // Bytes 8 to 11: the four that end the text moved down past its end, all of them below 9
+    // bytes.
+    const std::size_t past_end = 4 * (12 - size);
+    const std::uint64_t high = (load_four(text + size - 4) >> past_end) >> past_end;
+    const auto bytes_from = [low, high](unsigned at) {
+        return static_cast<std::uint64_t>(((static_cast<unsigned __int128>(high) << 64) | low) >>
+                                          (8 * at));
+    };
+    const auto bytes_near = [low, high](unsigned at) {
+        const unsigned shift = 8 * at;
+        return (low >> shift) | ((high << 1) << (63 - shift));
+    };
+    return read_short_words(text, size, digit_bits(low) | digit_bits(high) << 8, bytes_from,
+                            bytes_near, number);
 }
 
 // The texts that the free form writes and people type, in one pass: [sign] digits [. digits]
@@ -286,8 +473,10 @@ private:
         while (is_digit(next())) {
             const std::uint64_t bytes = eight_ahead(begin_, at_, end_);
             const int count = leading_digits(bytes);
-            exponent = std::min(exponent * small_powers[count] + leading_value(bytes, count),
-                                exponent_ceiling);
+            exponent =
+                std::min(exponent * static_cast<std::int64_t>(powers_of_ten_up_to_18[count]) +
+                             leading_value(bytes, count),
+                         exponent_ceiling);
             at_ += count;
         }
         record.exponent = negative ? -exponent : exponent;
@@ -298,39 +487,56 @@ private:
     const char* end_;
 };
 
-// The record's digits, filled up to eighteen, scaled by their power of ten and rounded to a
-// double; "Overflow" beyond the double range. Zero, without sign, when no digit is significant.
-double scaled_value(const DecimalRecord& record) {
-    if (record.whole == 0) {
-        return 0;
+// whole x 10^power with the sign where the product of whole, normalised, and its power's single
+// table entry decides the double: false near halfway and near the ends of the normal range.
+[[gnu::always_inline]] inline bool one_product_value(std::uint64_t whole, std::int64_t power,
+                                                     bool negative, double& value) {
+    if (power < powers_of_ten::single_lowest || power > powers_of_ten::single_highest)
+        [[unlikely]] {
+        return false;
     }
-    static constexpr std::uint64_t fill[] = {1,
-                                             10,
-                                             100,
-                                             1000,
-                                             10000,
-                                             100000,
-                                             1000000,
-                                             10000000,
-                                             100000000,
-                                             1000000000,
-                                             10000000000,
-                                             100000000000,
-                                             1000000000000,
-                                             10000000000000,
-                                             100000000000000,
-                                             1000000000000000,
-                                             10000000000000000,
-                                             100000000000000000};
+    const ExtendedMagnitude digits = magnitude_of_whole(whole);
+    const ExtendedMagnitude entry =
+        powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)];
+    // `top` is the product's top 64 bits before their rounding, which adds r = 0 or 1 unit, or
+    // carries out of all ones into 2^63 with the power one up. value_near_halfway's check takes
+    // the rounded product when its 11 bits below the double's lie outside [0x3E0, 0x420) and its
+    // biased exponent within [2, 0x7FD]. This one starts its window one lower, at 0x3DF, and its
+    // exponent stops one lower, at 0x7FC. Whatever passes it passes that one: the 11 bits plus r
+    // stay outside the window (0x7FF + 1 wraps to 0), and a carry out leaves the exponent at most
+    // 0x7FD. Both round by adding half a double's unit and cutting, which differs only for 11
+    // bits of 0x3FF, inside the window, and a carry out gives (biased + 1) << 52 either way. So
+    // the bits are those of the rounded product, by construction rather than by error bounds.
+    const unsigned __int128 product =
+        static_cast<unsigned __int128>(digits.significand) * entry.significand;
+    const auto high = static_cast<std::uint64_t>(product >> 64);
+    const std::uint64_t top_clear = (high >> 63) ^ 1;
+    const std::uint64_t top =
+        (high << top_clear) | ((static_cast<std::uint64_t>(product) >> 63) & top_clear);
+    const auto beyond_double = static_cast<std::uint32_t>(top & 0x7FF);
+    const int biased = digits.power + entry.power + 64 - static_cast<int>(top_clear) + 63 + 1023;
+    if (beyond_double - (0x400 - 33) < 65 || static_cast<unsigned>(biased - 2) >= 0x7FD - 2)
+        [[unlikely]] {
+        return false;
+    }
+    const std::uint64_t kept = (top >> 11) + ((top >> 10) & 1);
+    value = talmeron::bit_cast<double>((static_cast<std::uint64_t>(biased - 1) << 52) + kept +
+                                       (static_cast<std::uint64_t>(negative) << 63));
+    return true;
+}
+
+// The scaling where one product may not decide: the product rounded to 64 bits, and where that
+// lies near halfway or near the ends of the normal range, the chain of powers.
+[[gnu::noinline]] double value_near_halfway(std::uint64_t whole, std::int64_t power,
+                                            bool negative) {
     // The digits as they stand times one power's own entry lies within 2 units of the last place
     // of the exact value, the chain of up to three products below within 6 (each table entry and
     // each product rounded by at most half a unit): both round to the same double unless a
     // halfway point lies within 8 units (16 across a binade's edge) of the one product, or the
     // result is near the ends of the normal range.
-    const std::int64_t power = record.exponent + record.point_position - record.kept;
     if (power >= powers_of_ten::single_lowest && power <= powers_of_ten::single_highest) {
         const ExtendedMagnitude guess = times(
-            magnitude_of_whole(record.whole),
+            magnitude_of_whole(whole),
             powers_of_ten::single[static_cast<std::size_t>(power - powers_of_ten::single_lowest)]);
         const auto beyond_double = static_cast<std::uint32_t>(guess.significand & 0x7FF);
         const int biased = guess.power + 63 + 1023;
@@ -338,20 +544,37 @@ double scaled_value(const DecimalRecord& record) {
             // A normal double, rounded to nearest: not a tie, and no carry beyond the normal range.
             const std::uint64_t kept = (guess.significand >> 11) + (beyond_double >> 10);
             const std::uint64_t bits = (static_cast<std::uint64_t>(biased - 1) << 52) + kept +
-                                       (static_cast<std::uint64_t>(record.negative) << 63);
+                                       (static_cast<std::uint64_t>(negative) << 63);
             return talmeron::bit_cast<double>(bits);
         }
     }
-    const std::uint64_t whole = record.whole * fill[significant_digits_kept - record.kept];
+    // The chain scales the digits filled up to eighteen.
+    int digits = 1;
+    while (digits < significant_digits_kept && whole >= powers_of_ten_up_to_18[digits]) {
+        ++digits;
+    }
     const std::int64_t scale =
-        std::clamp(record.exponent + record.point_position - significant_digits_kept, lowest_scale,
-                   highest_scale);
-    const ExtendedMagnitude digits = magnitude_of_whole(whole);
-    const double magnitude = to_double(powers_of_ten::scale(digits, static_cast<int>(scale)));
+        std::clamp(power + digits - significant_digits_kept, lowest_scale, highest_scale);
+    const ExtendedMagnitude filled =
+        magnitude_of_whole(whole * powers_of_ten_up_to_18[significant_digits_kept - digits]);
+    const double magnitude = to_double(powers_of_ten::scale(filled, static_cast<int>(scale)));
     if (!std::isfinite(magnitude)) {
         raise_failure(error_overflow);
     }
-    return record.negative ? -magnitude : magnitude;
+    return negative ? -magnitude : magnitude;
+}
+
+// whole x 10^power with the sign, rounded to a double; "Overflow" beyond the double range. Zero,
+// without sign, when no digit is significant.
+[[gnu::always_inline]] inline double scaled_value(std::uint64_t whole, std::int64_t power,
+                                                  bool negative) {
+    if (whole == 0) [[unlikely]] {
+        return 0;
+    }
+    if (double value = 0; one_product_value(whole, power, negative, value)) [[likely]] {
+        return value;
+    }
+    return value_near_halfway(whole, power, negative);
 }
 
 // "%" and "&" hold the value to a 16- or 32-bit integer's range; "#", "!" and others take it
@@ -434,9 +657,8 @@ double radix_value(const RadixRecord& record) {
     return result;
 }
 
-} // namespace
-
-double parse_number(std::string_view text) {
+// Any text but the short ones of the common kind.
+[[gnu::noinline]] double parse_any(std::string_view text) {
     std::size_t start = 0;
     while (start < text.size() &&
            (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) {
@@ -449,9 +671,32 @@ double parse_number(std::string_view text) {
     if (!read_plain(text.data(), text.data() + start, text.data() + text.size(), record)) {
         record = DecimalReader(text, start).read();
     }
-    const double value = scaled_value(record);
+    const double value = scaled_value(
+        record.whole, record.exponent + record.point_position - record.kept, record.negative);
     check_decimal_suffix(record, value);
     return value;
+}
+
+// Each length's short reader with the scaling behind it, apart, so that neither pays for the
+// other's registers.
+template <bool (*read)(const char*, std::size_t, ShortDecimal&)>
+[[gnu::noinline]] double parse_short(std::string_view text) {
+    if (ShortDecimal number; read(text.data(), text.size(), number)) [[likely]] {
+        return scaled_value(number.whole, number.power, number.negative);
+    }
+    return parse_any(text);
+}
+
+} // namespace
+
+double parse_number(std::string_view text) {
+    if (text.size() - 4 <= 12 - 4) {
+        return parse_short<read_short_short>(text);
+    }
+    if (text.size() - 13 <= 24 - 13) {
+        return parse_short<read_short_long>(text);
+    }
+    return parse_any(text);
 }
 
 } // namespace talmeron

@@ -1,7 +1,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -185,6 +187,109 @@ TEST(ParseNumber, TakesAnyTextOfAnyLength) {
     EXPECT_EQ(parse_number("&H" + std::string(1'000'000, '0') + "1"), 1);
     EXPECT_EQ(failure_of("1E" + std::string(1'000'000, '9')), error_overflow);
     EXPECT_EQ(parse_number("1E-" + std::string(1'000'000, '9')), 0);
+}
+
+// The bits of the value, or the failure's number.
+std::string outcome_of(const std::string& text) {
+    try {
+        const double value = parse_number(text);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        return std::to_string(bits);
+    } catch (const RuntimeFailure& failure) {
+        return "failure " + std::to_string(failure.error_number);
+    }
+}
+
+// Texts of up to 24 bytes of the common kind are read a word at a time, all others by the
+// general reader. Blanks after a text never change it: with enough of them to pass 24 bytes the
+// general reader reads it, and must agree with the short one, value and failure alike.
+void expect_as_padded(const std::string& text) {
+    EXPECT_EQ(outcome_of(text), outcome_of(text + std::string(25, ' '))) << '"' << text << '"';
+}
+
+TEST(ParseNumber, ShortTextsReadAsTheGeneralReaderReadsThem) {
+    const char* const texts[] = {
+        // The free form.
+        "␣1.234567890123456D+123␣",
+        "-6.338570992185582D-273␣",
+        "␣57.9309␣",
+        "␣324.995␣",
+        "␣.0001234567890123␣",
+        "-1234567890123456␣",
+        "␣1D-05␣",
+        "␣1.797693134862316D+308␣",
+        // Typed, of 4 to 24 bytes.
+        "30.5",
+        "+.5e-3",
+        "-0.0",
+        "1e22",
+        "1d+308",
+        "1.7976931348623158E308",
+        "1.7976931348623159E308",
+        "2.4703282292062328E-324",
+        "123456789012",
+        "1234567890123",
+        "1234567890.123456",
+        "12345678901.234567", // 17 digits before the exponent
+        "0.0000000000000001",
+        "1E1234",
+        "1E12345", // 5 digits of exponent
+        "1E-0005",
+        // Blanks.
+        "␣␣12.5",
+        "\t7.5␣",
+        "\n7.5\r\n",
+        "\r7.5",
+        "7.5␣␣␣",
+        "␣␣␣␣",
+        "1␣2.5",
+        "1.␣5",
+        "1E␣5",
+        // Not all of one number, suffixes and the radix form.
+        "12.5.",
+        "1.5E",
+        "1.5E+",
+        ".E5",
+        "E5.5",
+        "1.5-",
+        "1..5",
+        "1.5%",
+        "5%",
+        "70000&",
+        "1.5!",
+        "2#",
+        "&H10",
+        "␣&HFFFF&",
+        "12ab",
+        "1e2.5",
+    };
+    for (const char* shown : texts) {
+        const std::string text = blanks(shown);
+        expect_as_padded(text);
+        expect_as_padded(" " + text);
+    }
+    expect_as_padded(std::string("1\0"
+                                 "25",
+                                 4));
+}
+
+TEST(ParseNumber, FreeTextsReadAsTheGeneralReaderReadsThem) {
+    std::mt19937_64 generator(0x22);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = generator();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        if (std::isfinite(value)) {
+            expect_as_padded(std::string(format_free(value).view()));
+        }
+        // Angles and minutes with two to four decimals.
+        const double unit = i % 3 == 0 ? 100 : i % 3 == 1 ? 1000 : 10000;
+        const double angle =
+            static_cast<double>(generator() % static_cast<std::uint64_t>(360 * unit)) / unit;
+        expect_as_padded(std::string(format_free(angle).view()));
+        expect_as_padded(std::string(format_free(angle).view()).substr(1));
+    }
 }
 
 TEST(ParseNumber, EveryByteValue) {
