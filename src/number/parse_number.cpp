@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/ascii_case.hpp"
 #include "core/runtime_failure.hpp"
 #include "number/extended_magnitude.hpp"
 #include "number/number_text.hpp"
@@ -26,12 +27,12 @@ constexpr std::int64_t highest_scale = 314;
 static_assert(powers_of_ten::single_lowest == lowest_scale &&
               powers_of_ten::single_highest == highest_scale);
 
-bool passed_over(char c) {
+constexpr bool passed_over(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+constexpr char upper(char c) {
+    return static_cast<char>(to_upper(static_cast<unsigned char>(c)));
 }
 
 bool is_digit(char c) {
@@ -194,11 +195,10 @@ enum ByteClass : std::uint8_t {
 
 constexpr std::array<std::uint8_t, 256> byte_classes = [] {
     std::array<std::uint8_t, 256> classes{};
-    for (const char c : {' ', '\t', '\r', '\n'}) {
-        classes[static_cast<unsigned char>(c)] |= trailing_blank;
-    }
-    for (const char c : {'E', 'e', 'D', 'd'}) {
-        classes[static_cast<unsigned char>(c)] |= exponent_byte;
+    for (unsigned byte = 0; byte < classes.size(); ++byte) {
+        const auto c = static_cast<char>(byte);
+        classes[byte] = (passed_over(c) ? trailing_blank : 0) |
+                        (upper(c) == 'E' || upper(c) == 'D' ? exponent_byte : 0);
     }
     return classes;
 }();
