@@ -15,6 +15,11 @@
 
 namespace talmeron {
 
+// Values in each set: more than a branch predictor learns. Timed again and again over a few
+// thousand texts, a recent core learns the whole sequence of branches of a reader that goes digit
+// by digit, which then seems faster than on texts it meets once; this many it cannot learn.
+constexpr std::size_t set_size = 65536;
+
 struct InputSet {
     std::string name;
     std::vector<double> values;
@@ -47,7 +52,7 @@ inline InputSet make_set(std::string name, const std::vector<double>& candidates
 inline InputSet random_set() {
     std::mt19937_64 generator(0x5EC7A47);
     std::vector<double> values;
-    while (values.size() < 4096) {
+    while (values.size() < set_size) {
         const std::uint64_t bits = generator();
         double value = 0;
         std::memcpy(&value, &bits, sizeof value);
@@ -64,7 +69,7 @@ inline InputSet navigator_set() {
     std::mt19937_64 generator(0xA4C1E);
     std::vector<double> values;
     constexpr double units[] = {100, 1000, 10000};
-    while (values.size() < 4096) {
+    while (values.size() < set_size) {
         const double unit = units[generator() % 3];
         const double top = values.size() % 2 == 0 ? 360 : 60;
         values.push_back(static_cast<double>(generator() % static_cast<std::uint64_t>(top * unit)) /

@@ -31,19 +31,19 @@ void keep(double value) {
     sink = sink + bits;
 }
 
-// Nanoseconds per value of one pass over the set, long enough to time.
+// Nanoseconds per value of passes over the set, about 80,000 values in all, long enough to time.
 template <typename Operation>
 double per_value(std::size_t count, Operation operation) {
-    constexpr int passes = 20;
+    const std::size_t passes = std::max<std::size_t>(1, 81920 / count);
     const auto start = std::chrono::steady_clock::now();
-    for (int pass = 0; pass < passes; ++pass) {
+    for (std::size_t pass = 0; pass < passes; ++pass) {
         for (std::size_t i = 0; i < count; ++i) {
             operation(i);
         }
     }
     const std::chrono::duration<double, std::nano> elapsed =
         std::chrono::steady_clock::now() - start;
-    return elapsed.count() / (passes * static_cast<double>(count));
+    return elapsed.count() / (static_cast<double>(passes) * static_cast<double>(count));
 }
 
 struct Figures {

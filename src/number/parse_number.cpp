@@ -321,15 +321,28 @@ bool read_short_long(const char* text, std::size_t size, ShortDecimal& number) {
     return read_short_words(text, size, digits, bytes_from, bytes_from, number);
 }
 
-// Texts of 4 to 12 bytes: their twelve bytes in two words, the eight from any place shifted out
-// of them.
-bool read_short_short(const char* text, std::size_t size, ShortDecimal& number) {
+// The twelve bytes of a text of 4 to 12 bytes, zero past its end, first byte lowest: bytes 0 to 7
+// and 8 to 11.
+struct TwelveBytes {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+TwelveBytes twelve_bytes(const char* text, std::size_t size) {
     const std::size_t second = std::min<std::size_t>(size - 4, 4);
-    const std::uint64_t low = load_four(text) | load_four(text + second) << (8 * second);
     // Bytes 8 to 11: the four that end the text moved down past its end, all of them below 9
     // bytes.
     const std::size_t past_end = 4 * (12 - size);
-    const std::uint64_t high = (load_four(text + size - 4) >> past_end) >> past_end;
+    return {load_four(text) | load_four(text + second) << (8 * second),
+            (load_four(text + size - 4) >> past_end) >> past_end};
+}
+
+// Texts of 4 to 12 bytes: their twelve bytes in two words, the eight from any place shifted out
+// of them.
+bool read_short_short(const char* text, std::size_t size, ShortDecimal& number) {
+    const TwelveBytes bytes = twelve_bytes(text, size);
+    const std::uint64_t low = bytes.low;
+    const std::uint64_t high = bytes.high;
     const auto bytes_from = [low, high](unsigned at) {
         return static_cast<std::uint64_t>(((static_cast<unsigned __int128>(high) << 64) | low) >>
                                           (8 * at));
@@ -340,6 +353,39 @@ bool read_short_short(const char* text, std::size_t size, ShortDecimal& number) 
     };
     return read_short_words(text, size, digit_bits(low) | digit_bits(high) << 8, bytes_from,
                             bytes_near, number);
+}
+
+// The texts of 4 to 11 bytes that the free form writes for the program's own angles and minutes,
+// and that people type: a blank or a minus or neither, digits [. digits] with at most 8 digits,
+// and one blank or none. read_short_short reads them too, in more steps: here there is no
+// exponent and no run of blanks to look for, and the digits lie in one word and three bytes.
+bool read_fixed_point(const char* text, std::size_t size, ShortDecimal& number) {
+    const TwelveBytes bytes = twelve_bytes(text, size);
+    const std::uint64_t low = bytes.low;
+    const std::uint64_t high = bytes.high;
+    const unsigned digits = digit_bits(low) | digit_bits(high) << 8;
+    const char first = text[0];
+    number.negative = first == '-';
+    const unsigned lead = first == ' ' || first == '-' ? 1 : 0;
+    const unsigned integer_digits = static_cast<unsigned>(std::countr_one(digits >> lead));
+    const unsigned point_at = lead + integer_digits;
+    const unsigned point = point_at < size && text[point_at] == '.' ? 1 : 0;
+    const unsigned fraction_digits =
+        point != 0 ? static_cast<unsigned>(std::countr_one(digits >> (point_at + 1))) : 0;
+    const unsigned mantissa_digits = integer_digits + fraction_digits;
+    const unsigned end = point_at + point + fraction_digits;
+    if (end + (text[size - 1] == ' ' ? 1 : 0) != size || mantissa_digits - 1 >= 8) {
+        return false;
+    }
+    // The digits before the point from the bytes as they stand, those after it from the bytes
+    // one further on.
+    const std::uint64_t from_lead = (low >> (8 * lead)) | ((high << 1) << (63 - 8 * lead));
+    const std::uint64_t from_next = (low >> (8 * lead + 8)) | (high << (56 - 8 * lead));
+    const std::uint64_t before_point = first_bytes(integer_digits);
+    number.whole = leading_value((from_lead & before_point) | (from_next & ~before_point),
+                                 static_cast<int>(mantissa_digits));
+    number.power = -static_cast<std::int64_t>(fraction_digits);
+    return true;
 }
 
 // The texts that the free form writes and people type, in one pass: [sign] digits [. digits]
@@ -677,24 +723,28 @@ double radix_value(const RadixRecord& record) {
     return value;
 }
 
-// Each length's short reader with the scaling behind it, apart, so that neither pays for the
-// other's registers.
-template <bool (*read)(const char*, std::size_t, ShortDecimal&)>
+// Each short reader with the scaling behind it, apart, so that none pays for another's
+// registers; the texts it does not take go on to `otherwise`.
+template <bool (*read)(const char*, std::size_t, ShortDecimal&),
+          double (*otherwise)(std::string_view)>
 [[gnu::noinline]] double parse_short(std::string_view text) {
     if (ShortDecimal number; read(text.data(), text.size(), number)) [[likely]] {
         return scaled_value(number.whole, number.power, number.negative);
     }
-    return parse_any(text);
+    return otherwise(text);
 }
 
 } // namespace
 
 double parse_number(std::string_view text) {
-    if (text.size() - 4 <= 12 - 4) {
-        return parse_short<read_short_short>(text);
+    if (text.size() - 4 <= 11 - 4) {
+        return parse_short<read_fixed_point, parse_short<read_short_short, parse_any>>(text);
+    }
+    if (text.size() == 12) {
+        return parse_short<read_short_short, parse_any>(text);
     }
     if (text.size() - 13 <= 24 - 13) {
-        return parse_short<read_short_long>(text);
+        return parse_short<read_short_long, parse_any>(text);
     }
     return parse_any(text);
 }

@@ -219,6 +219,23 @@ TEST(ParseNumber, ShortTextsReadAsTheGeneralReaderReadsThem) {
         "-1234567890123456␣",
         "␣1D-05␣",
         "␣1.797693134862316D+308␣",
+        // Angles and minutes at the edges of their one-word form: no digit before or after the
+        // point, eight digits, nine, and the sign or blank that it does not take.
+        "␣.25␣",
+        "-.25",
+        "␣25.␣",
+        "-0.000␣",
+        "12345678",
+        "1234567.8",
+        "␣1234567.8␣",
+        "-.1234567",
+        "123456789",
+        "␣12345678.9",
+        "␣-5.5",
+        "+5.5␣",
+        "5.5\t",
+        "5.5␣␣",
+        "␣5␣.5",
         // Typed, of 4 to 24 bytes.
         "30.5",
         "+.5e-3",
