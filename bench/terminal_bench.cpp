@@ -288,15 +288,15 @@ std::optional<long> peak_after_pass(const Settings& settings) {
     return peak_resident_kib(session.pid());
 }
 
-// Seconds from starting the program until `drawn` holds on its screen; nothing on a time-out.
+// Seconds from the exec of the program until `drawn` holds on its screen; nothing on a time-out.
+// The terminal's opening and the fork before it are this harness's, not the program's.
 std::optional<double> time_to_screen(const std::string& program,
                                      const std::function<bool(PtySession&)>& drawn) {
-    const auto start = PtySession::Clock::now();
     PtySession session(program);
     if (!drawn(session)) {
         return std::nullopt;
     }
-    return std::chrono::duration<double>(PtySession::Clock::now() - start).count();
+    return std::chrono::duration<double>(PtySession::Clock::now() - session.exec_time()).count();
 }
 
 struct Timing {

@@ -4,7 +4,9 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <stdexcept>
 #include <system_error>
@@ -62,14 +64,16 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
-// What the child reports through the pipe: the program's process id when it runs as a job,
-// or why it could not get as far as exec. A successful exec just closes the pipe.
+// What the child reports through the pipe: the program's process id when it runs as a job, the
+// moment it calls exec, or why it could not get as far as exec. A successful exec closes the
+// pipe.
 struct ChildReport {
     int stage;
     int error;
     pid_t pid;
+    std::int64_t monotonic_ns = 0; // for exec_started
 };
-enum Stage { open_stdin, open_stdout, exec_program, take_foreground, job_started };
+enum Stage { open_stdin, open_stdout, exec_program, take_foreground, job_started, exec_started };
 
 // Everything the child needs, prepared before fork so that the child only makes
 // async-signal-safe calls.
@@ -191,6 +195,11 @@ void close_descriptors(int keep, int limit) {
         tcflow(STDERR_FILENO, TCOOFF);
     }
     sigprocmask(SIG_SETMASK, plan.blocked, nullptr);
+    // The steady clock is CLOCK_MONOTONIC; clock_gettime is safe here, unlike the clock's now().
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    report(plan.report_pipe,
+           ChildReport{exec_started, 0, 0, std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec});
     execve(plan.program, plan.argv, plan.envp);
     fail(exec_program);
     _exit(127); // not reached: fail() does not return
@@ -319,6 +328,10 @@ PtySession::PtySession(const std::string& program, PtyOptions options) {
         }
         if (got == static_cast<ssize_t>(sizeof record) && record.stage == job_started) {
             pid_ = record.pid;
+            continue;
+        }
+        if (got == static_cast<ssize_t>(sizeof record) && record.stage == exec_started) {
+            exec_time_ = Clock::time_point(std::chrono::nanoseconds(record.monotonic_ns));
             continue;
         }
         if (got != 0) {

@@ -132,6 +132,8 @@ public:
     termios terminal_modes() const;
     // The program's process id.
     pid_t pid() const { return pid_; }
+    // When the child called exec to start the program, by this process's clock.
+    Clock::time_point exec_time() const { return exec_time_; }
 
 private:
     struct VTermDeleter {
@@ -156,8 +158,9 @@ private:
     std::unique_ptr<VTerm, VTermDeleter> vt_;
     VTermScreen* screen_ = nullptr;
     int master_ = -1;
-    pid_t pid_ = -1;       // the program
-    pid_t leader_ = -1;    // the session leader: the program, or the process that waits for its job
+    pid_t pid_ = -1;    // the program
+    pid_t leader_ = -1; // the session leader: the program, or the process that waits for its job
+    Clock::time_point exec_time_;
     bool hung_up_ = false; // the child side is closed: nothing more can be read
     std::optional<Exit> exit_;
     std::string output_;
