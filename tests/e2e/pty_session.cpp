@@ -195,7 +195,8 @@ void close_descriptors(int keep, int limit) {
         tcflow(STDERR_FILENO, TCOOFF);
     }
     sigprocmask(SIG_SETMASK, plan.blocked, nullptr);
-    // The steady clock is CLOCK_MONOTONIC; clock_gettime is safe here, unlike the clock's now().
+    // The steady clock reads CLOCK_MONOTONIC; clock_gettime is async-signal-safe, as the child of
+    // a fork needs, where the clock's now() is not promised to be.
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
     report(plan.report_pipe,

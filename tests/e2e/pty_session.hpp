@@ -160,8 +160,8 @@ private:
     int master_ = -1;
     pid_t pid_ = -1;    // the program
     pid_t leader_ = -1; // the session leader: the program, or the process that waits for its job
-    Clock::time_point exec_time_;
-    bool hung_up_ = false; // the child side is closed: nothing more can be read
+    Clock::time_point exec_time_; // when the child called exec
+    bool hung_up_ = false;        // the child side is closed: nothing more can be read
     std::optional<Exit> exit_;
     std::string output_;
     std::string pending_input_;
