@@ -374,7 +374,8 @@ bool read_fixed_point(const char* text, std::size_t size, ShortDecimal& number) 
         point != 0 ? static_cast<unsigned>(std::countr_one(digits >> (point_at + 1))) : 0;
     const unsigned mantissa_digits = integer_digits + fraction_digits;
     const unsigned end = point_at + point + fraction_digits;
-    if (end + (text[size - 1] == ' ' ? 1 : 0) != size || mantissa_digits - 1 >= 8) {
+    if (end + (text[size - 1] == ' ' ? 1 : 0) != size || mantissa_digits == 0 ||
+        mantissa_digits > 8) {
         return false;
     }
     // The digits before the point from the bytes as they stand, those after it from the bytes
